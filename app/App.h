@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/Framework.h"
+
+// The application object: update check, the application-menu commands, and the hand-over of
+// every unhandled exception to the error reporter.
+class App : public fw::Application {
+ public:
+  // The registered application object, cast to App.
+  static fw::Ref<App> Instance();
+
+  App();
+  ~App() override;
+  void Constructor() {}
+
+  void Event_Open() override;
+  bool Event_UnhandledException(const fw::RuntimeException& error) override;
+  bool AppleAbout_Action();
+  bool AboutUpdate_Action();
+
+ private:
+  void InitUpdate();
+};

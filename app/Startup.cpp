@@ -1,0 +1,84 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "checks/MainWindow.h"
+#include "framework/Runtime.h"
+#include "kit/Binding.h"
+#include "kit/Declarations.h"
+
+using fw::Ref;
+
+namespace {
+
+// Runs one framework callback; answers the exception it raised, or nil.
+std::exception_ptr RunCallback(const std::function<void()>& callback) {
+  try {
+    callback();
+    return nullptr;
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& ProgramKitOperations() {
+  static const std::vector<std::string> operations = {
+      kit::decl::kCPUSpeed,
+      kit::decl::kPhysicalRAM,
+      kit::decl::kMacVRAMSize,
+      kit::decl::kMacModel,
+      kit::decl::kVolumeSizeKB,
+      kit::decl::kVolumeFreeSizeKB,
+      kit::decl::kSystemControlNameToMIB,
+      kit::decl::kSystemControl,
+      kit::decl::kOpenCLAllDevices,
+      kit::decl::kFindApplicationForInfo,
+  };
+  return operations;
+}
+
+void BindKitOperations() {
+  Ref<fw::FolderItem> plugIns = fw::ExecutableFile()->Parent()->Parent()->Child("PlugIns");
+  kit::LoadPlugIns(plugIns->NativePath());
+  kit::BindAll(ProgramKitOperations());
+}
+
+void Main() {
+  fw::Runtime::SetCallbackRunner(&RunCallback);
+  fw::Runtime::Start(&Startup);
+  fw::Runtime::RunEventLoop();
+}
+
+void Startup() {
+  BindKitOperations();
+  InitFileTypes();
+  NewAppInstance();
+  ApplicationAddMenuHandlers();
+  MakeDefaultView();
+}
+
+void InitFileTypes() {
+  // The program declares no document file types.
+}
+
+void NewAppInstance() {
+  Ref<App> app = fw::New<App>();
+  app->Constructor();
+  app->MenuBar = MenuBar1::Instance();
+  fw::Application::Register(app);
+}
+
+void ApplicationAddMenuHandlers() {
+  Ref<App> app = App::Instance();
+  app->AddMenuHandler("AppleAbout", [] { return App::Instance()->AppleAbout_Action(); });
+  app->AddMenuHandler("AboutUpdate", [] { return App::Instance()->AboutUpdate_Action(); });
+}
+
+void MakeDefaultView() {
+  Ref<MainWindow> w = MainWindow::Instance();
+  (void)w;  // the framework keeps the open window; our reference goes at once
+}
+
+void ReleaseModuleHolders() { MenuBar1::ReleaseInstance(); }

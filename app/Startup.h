@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Start-up, in the order the routines run.
+void Main();
+void Startup();
+void InitFileTypes();
+void NewAppInstance();
+void ApplicationAddMenuHandlers();
+void MakeDefaultView();
+
+// The kit operations the program uses, by declaration text.
+const std::vector<std::string>& ProgramKitOperations();
+// Loads the bundle's plug-ins and binds every operation the program uses.
+void BindKitOperations();
+// The program's module-level holders, released when the event loop has ended.
+void ReleaseModuleHolders();

@@ -1,0 +1,150 @@
+// Controls. Each control is a model object with properties; a write updates its native widget.
+// A class's own events are virtual Event_ methods; control events (Action, MouseDown, ...) are
+// bound to methods of the window that created the control.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/Color.h"
+#include "framework/Event.h"
+#include "framework/Object.h"
+#include "framework/Picture.h"
+#include "framework/Property.h"
+
+namespace fw {
+
+class Window;
+
+namespace detail {
+struct ControlNative;
+}
+
+class Control : public Object {
+ public:
+  ~Control() override;
+
+  const std::string& Name() const noexcept { return name_; }
+  fw::Window* TrueWindow() const noexcept { return window_; }
+
+  Property<int> Left, Top, Width, Height;
+  Property<bool> LockLeft, LockTop, LockRight, LockBottom;
+  Property<bool> Visible{true};
+  Property<bool> Enabled{true};
+  Property<bool> TabStop{true};
+  Property<int> TabIndex;
+  Property<int> TabPanelIndex;
+  Property<bool> AutoDeactivate;
+  Property<std::string> HelpTag;
+  Property<std::string> InitialParent;
+
+  void Refresh();
+  bool HasFocus() const;
+
+  // Raised once when the control opens with its window.
+  virtual void Event_Open() {}
+
+  detail::ControlNative& Native() const noexcept { return *native_; }
+
+ protected:
+  explicit Control(std::unique_ptr<detail::ControlNative> native);
+  // Called when the control has been added to its window.
+  virtual void AttachedToWindow() {}
+
+ private:
+  friend class Window;
+  std::string name_;
+  fw::Window* window_ = nullptr;
+  std::unique_ptr<detail::ControlNative> native_;
+};
+
+// Text settings shared by labels and buttons. TextUnit 0 is the framework's default unit (points);
+// a TextSize of 0 is the default size of the font. "System" and "SmallSystem" are the system fonts.
+struct TextStyle {
+  Property<std::string> TextFont{"System"};
+  Property<int> TextUnit;
+  Property<double> TextSize;
+  Property<bool> Bold, Italic, Underline;
+};
+
+class Label : public Control, public TextStyle {
+ public:
+  Label();
+  Property<std::string> Text;
+  Property<int> TextAlign;  // 0 default (left), 1 left, 2 centre, 3 right
+  Property<Color> TextColor;
+  Property<bool> Multiline, Selectable, Transparent;
+  Property<std::string> DataSource, DataField;
+
+  Event<void(Label&)> Open;
+  void Event_Open() override { Open.Raise(*this); }
+};
+
+class Canvas : public Control {
+ public:
+  Canvas();
+
+  // Drawn from the canvas's top-left corner at its own size; nil shows none.
+  Property<Ref<Picture>> Backdrop;
+  Property<bool> AcceptFocus, AcceptTabs;
+  Property<bool> UseFocusRing{true};
+  Property<bool> DoubleBuffer;
+  Property<bool> EraseBackground{true};
+
+  Event<void(Canvas&)> Open;
+  Event<void(Canvas&, Graphics&)> Paint;
+  Event<bool(Canvas&, int, int)> MouseDown;
+  Event<void(Canvas&, int, int)> MouseDrag;
+  Event<void(Canvas&, int, int)> MouseUp;
+
+  void Event_Open() override { Open.Raise(*this); }
+  virtual void Event_Paint(Graphics& g) { Paint.Raise(*this, g); }
+  // True claims the click: the matching MouseUp then arrives wherever the button is released.
+  virtual bool Event_MouseDown(int x, int y) { return MouseDown.Raise(*this, x, y); }
+  virtual void Event_MouseDrag(int x, int y) { MouseDrag.Raise(*this, x, y); }
+  virtual void Event_MouseUp(int x, int y) { MouseUp.Raise(*this, x, y); }
+};
+
+class PushButton : public Control, public TextStyle {
+ public:
+  PushButton();
+  Property<std::string> Caption;
+  Property<int> ButtonStyle;
+  Property<bool> Default, Cancel;
+
+  Event<void(PushButton&)> Action;
+  Event<void(PushButton&)> Open;
+  void Event_Open() override { Open.Raise(*this); }
+  virtual void Event_Action() { Action.Raise(*this); }
+  // Presses the button as a click would.
+  void Push();
+};
+
+class ProgressBar : public Control {
+ public:
+  ProgressBar();
+  Property<int> Value;
+  Property<int> Maximum{100};
+};
+
+// A timer is a control without a widget. Mode 0 is off, 1 fires once, 2 fires repeatedly, every
+// Period milliseconds. Its Action runs on the event loop like every other event.
+class Timer : public Control {
+ public:
+  Timer();
+  ~Timer() override;
+  Property<int> Period{1000};
+  Property<int> Mode{2};
+
+  Event<void(Timer&)> Action;
+  virtual void Event_Action() { Action.Raise(*this); }
+
+ protected:
+  void AttachedToWindow() override;
+
+ private:
+  struct Clock;
+  std::unique_ptr<Clock> clock_;
+};
+
+}  // namespace fw

@@ -1,0 +1,64 @@
+// File-system items. An item names a path on this machine; the Mac's view of it (POSIX path,
+// URL path) is relative to the boot volume, which is $MACSIM_ROOT or "/".
+#pragma once
+
+#include <string>
+
+#include "framework/Object.h"
+
+namespace fw {
+
+class Picture;
+
+class FolderItem : public Object {
+ public:
+  explicit FolderItem(std::string nativePath);
+
+  // The item at a path on this machine.
+  static Ref<FolderItem> FromNativePath(const std::string& nativePath);
+
+  const std::string& NativePath() const noexcept { return path_; }
+  // The path as the Mac sees it: inside the boot volume, relative to its root ("/Applications/X.app").
+  std::string POSIXPath() const;
+  // "file://" URL of the POSIX path, percent-encoded; folders end in "/".
+  std::string URLPath() const;
+  // The path escaped for a POSIX shell: the whole path single-quoted, so that any name reaches a
+  // command as one unchanged argument.
+  std::string ShellPath() const;
+
+  std::string Name() const;
+  std::string DisplayName() const;  // the name without a bundle's ".app" suffix
+  bool Exists() const;
+  bool Directory() const;
+  bool IsAlias() const;      // a symbolic link
+  int64_t Length() const;    // size in bytes, 0 for folders and missing items
+  // Four-character type code from the FinderInfo extended attribute, else from an AppleDouble
+  // "._" file beside the item; empty when there is none.
+  std::string MacType() const;
+
+  // Children are numbered from 1 in name order.
+  int Count() const;
+  Ref<FolderItem> Item(int index) const;      // resolves a symbolic link
+  Ref<FolderItem> TrueItem(int index) const;  // does not resolve it
+  Ref<FolderItem> Child(const std::string& name) const;  // also for a child that does not exist
+  Ref<FolderItem> Parent() const;              // nil for the root of the file system
+
+  Ref<Picture> OpenAsPicture() const;  // nil when the file cannot be read as a picture
+  // The file's bytes as text; an empty text when it cannot be read.
+  std::string ReadAll() const;
+
+ private:
+  std::string path_;
+};
+
+// The volume with the given index; 0 is the boot volume. Nil for an index with no volume.
+Ref<FolderItem> Volume(int index);
+// A POSIX path as the Mac sees it (pathType 1), taken inside the boot volume. Nil for an empty path.
+Ref<FolderItem> GetFolderItem(const std::string& path, int pathType = 1);
+
+namespace SpecialFolder {
+// The boot volume's Applications folder; nil when it does not exist.
+Ref<FolderItem> Applications();
+}  // namespace SpecialFolder
+
+}  // namespace fw

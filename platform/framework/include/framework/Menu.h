@@ -1,0 +1,53 @@
+// Menus are model objects. A window shows its own menu bar, or the application's when it has
+// none. A chosen item is routed by its Name: the focused control, then the front window, then
+// the application. A shortcut text "Cmd+X" means Ctrl+X here; an item whose Text is "-" is a
+// separator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/Object.h"
+#include "framework/Property.h"
+
+namespace fw {
+
+class MenuItem : public Object {
+ public:
+  MenuItem();
+  ~MenuItem() override;
+
+  Property<std::string> Name;
+  Property<std::string> Text;
+  Property<std::string> KeyboardShortcut;
+  Property<bool> AutoEnable{true};
+  Property<bool> Enabled{true};
+
+  void Append(const Ref<MenuItem>& item);
+  int Count() const noexcept { return static_cast<int>(children_.size()); }
+  Ref<MenuItem> Item(int index) const;               // 0-based; nil out of range
+  Ref<MenuItem> Child(const std::string& name) const;  // a direct child by Name; nil when none
+  // An item of this name anywhere below this one; nil when none.
+  Ref<MenuItem> Lookup(const std::string& name) const;
+  bool IsSeparator() const;
+  MenuItem* ParentItem() const noexcept { return parent_; }
+
+  // Raised when the menu model changes, so that the shown menu bars follow it.
+  void Changed();
+  unsigned Generation() const noexcept;
+
+ private:
+  std::vector<Ref<MenuItem>> children_;
+  MenuItem* parent_ = nullptr;
+  unsigned generation_ = 0;
+};
+
+// An item of the application menu.
+class AppleMenuItem : public MenuItem {};
+// The item that quits the application when no handler takes its command.
+class QuitMenuItem : public MenuItem {};
+
+// A menu bar is the root item; its children are the menus.
+class MenuBar : public MenuItem {};
+
+}  // namespace fw

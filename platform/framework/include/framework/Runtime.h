@@ -1,0 +1,31 @@
+// The framework's run time: what the process entry and start-up hand work to.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "framework/Object.h"
+
+namespace fw::Runtime {
+
+// Runs one framework callback and answers the exception it raised, or nullptr.
+using CallbackRunner = std::exception_ptr (*)(const std::function<void()>&);
+
+void Initialise(int& argc, char** argv);
+bool IsInitialised();
+void SetCallbackRunner(CallbackRunner runner);
+// Runs start-up through the callback runner; afterwards the application's Open event is raised
+// from the event loop.
+void Start(const std::function<void()>& startup);
+// Runs the event loop until the application quits.
+void RunEventLoop();
+// Releases what the run time holds and answers the exit status: the code given to Quit.
+int Shutdown();
+
+// The dispatch boundary: every entry from the native side into program code goes through here.
+// An exception that leaves fn reaches the application's UnhandledException event.
+void Dispatch(const char* where, const std::function<void()>& fn) noexcept;
+// Hands an exception to the application's unhandled-exception handling.
+void HandleUnhandled(std::exception_ptr error, const char* where) noexcept;
+
+}  // namespace fw::Runtime

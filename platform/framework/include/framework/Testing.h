@@ -1,0 +1,68 @@
+// Seams for tests. Nothing here is used by the program.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/Dialogs.h"
+#include "framework/Object.h"
+
+namespace fw {
+class Canvas;
+class Control;
+class Picture;
+class Window;
+}  // namespace fw
+
+namespace fw::testing {
+
+// Answers every modal dialog instead of a person; the script sees each dialog's spec.
+using DialogScript = std::function<DialogResult(const DialogSpec&)>;
+void SetDialogScript(DialogScript script);
+// Answers dialogs with the button whose caption matches, in turn; records each spec shown.
+void ScriptDialogAnswers(std::vector<std::string> captions);
+std::vector<DialogSpec> ShownDialogs();
+void SetSaveFileAnswer(std::optional<std::string> path);
+
+// Collects DebugLog lines instead of sending them to the system log.
+void CaptureLog(bool on);
+std::vector<std::string> LoggedLines();
+bool LogContains(const std::string& fragment);
+
+// Records ShowURL calls instead of opening a browser.
+void RecordShownURLs(bool on);
+std::vector<std::string> ShownURLs();
+
+void SetOptionKey(std::optional<bool> held);
+void SetExecutableFile(std::optional<std::string> nativePath);
+void ResetClipboard();
+std::string ClipboardText();
+
+// Lets the event loop run for a while (timers, queued events).
+void ProcessEvents(int milliseconds = 0);
+// Runs the event loop until the predicate holds or the time is up; answers the predicate.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
+// Real mouse events delivered to the control's widget (press, release, with the native grab).
+void MousePress(Control& control, int x, int y);
+void MouseRelease(Control& control, int x, int y);
+void Click(Control& control, int x = 1, int y = 1);
+void PressKey(Window& window, const std::string& shortcut);  // e.g. "Ctrl+W"
+
+// The window's content area as it is drawn now.
+Ref<Picture> Grab(Window& window);
+Ref<Picture> Grab(Control& control);
+
+// Describes a window's native side, for layout tests: "fixed-size", "focusable:<names>", ...
+std::vector<std::string> FocusChain(Window& window);
+bool IsResizable(Window& window);
+bool HasMaximizeButton(Window& window);
+std::vector<std::string> ShownMenuTitles(Window& window);          // menus of the shown bar
+std::vector<std::string> ShownMenuItems(Window& window, int menu);  // texts, "-" for separators
+
+// Closes every window and forgets the application object, for a fresh start.
+void ResetFramework();
+
+}  // namespace fw::testing

@@ -1,0 +1,97 @@
+#include "framework/Application.h"
+
+#include <QCoreApplication>
+
+#include "Internal.h"
+#include "Native.h"
+#include "Seams.h"
+#include "framework/FolderItem.h"
+#include "framework/Window.h"
+
+namespace fw {
+
+namespace {
+Ref<Application>& Registered() {
+  static Ref<Application> app;
+  return app;
+}
+bool g_quitting = false;
+int g_exitCode = 0;
+}  // namespace
+
+Application::Application() {
+  MenuBar.OnSet([](const Ref<fw::MenuBar>&) {
+    for (const auto& w : WindowList::All()) w->Native().RebuildMenuBar();
+  });
+}
+
+Application::~Application() = default;
+
+Ref<FolderItem> Application::ExecutableFile() const { return fw::ExecutableFile(); }
+
+Ref<FolderItem> ExecutableFile() {
+  if (auto path = seams::ExecutableOverride()) return FolderItem::FromNativePath(*path);
+  QString path = QCoreApplication::applicationFilePath();
+  if (path.isEmpty()) return nullptr;
+  return FolderItem::FromNativePath(path.toStdString());
+}
+
+Ref<FolderItem> Application::BundleResources() const {
+  return ExecutableFile()->Parent()->Parent()->Child("Resources");
+}
+
+void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  menuHandlers_.emplace_back(itemName, std::move(handler));
+}
+
+bool Application::HandleMenuCommand(const std::string& itemName) {
+  for (auto& [name, handler] : menuHandlers_)
+    if (name == itemName) return handler();
+  return false;
+}
+
+void Application::Quit(int exitCode) {
+  if (g_quitting) return;
+  g_quitting = true;
+  g_exitCode = exitCode;
+  QCoreApplication::exit(exitCode);
+}
+
+bool Application::Quitting() { return g_quitting; }
+
+Ref<Application> Application::Current() { return Registered(); }
+void Application::Register(const Ref<Application>& app) { Registered() = app; }
+
+namespace detail {
+int QuitCode() { return g_exitCode; }
+void ResetQuit() {
+  g_quitting = false;
+  g_exitCode = 0;
+}
+}  // namespace detail
+
+bool DoMenuCommand(const std::string& itemName) {
+  Ref<Window> front = WindowList::Front();
+  // The focused control first: a control takes commands through its window's handlers keyed
+  // "<control>.<item>".
+  if (front) {
+    for (int i = 0; i < front->ControlCount(); ++i) {
+      Ref<Control> c = front->ControlAt(i);
+      if (c->HasFocus() && front->HandleMenuCommand(c->Name() + "." + itemName)) return true;
+    }
+    if (front->HandleMenuCommand(itemName)) return true;
+  }
+  Ref<Application> app = Application::Current();
+  if (app && app->HandleMenuCommand(itemName)) return true;
+  // Nobody took it: the framework's own items.
+  Ref<fw::MenuBar> bar = front && front->MenuBar.Get() ? front->MenuBar.Get() : (app ? app->MenuBar.Get() : nullptr);
+  if (bar) {
+    if (Ref<MenuItem> item = bar->Lookup(itemName); item && TryCast<QuitMenuItem>(item)) {
+      Application::Quit(0);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace fw

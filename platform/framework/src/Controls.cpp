@@ -1,0 +1,277 @@
+#include "framework/Controls.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Internal.h"
+#include "Native.h"
+#include "framework/Runtime.h"
+#include "framework/Window.h"
+
+namespace fw {
+
+namespace detail {
+
+ControlNative::~ControlNative() {
+  if (detach) detach();
+  if (QWidget* w = widget) {
+    // The widget may be inside one of its own events right now: hide it and let the event loop
+    // delete it, with no way back to the control that is going away.
+    QObject::disconnect(w, nullptr, nullptr, nullptr);
+    w->hide();
+    w->deleteLater();
+  }
+}
+
+namespace {
+
+// Widgets wait here, hidden, until their window takes them.
+QWidget* Nursery() {
+  static QPointer<QWidget> nursery;
+  if (!nursery) nursery = new QWidget;
+  return nursery;
+}
+
+class CanvasWidget : public QWidget {
+ public:
+  explicit CanvasWidget(Canvas* owner) : QWidget(Nursery()), owner_(owner) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!owner_) return;
+    QPainter painter(this);
+    if (Ref<Picture> backdrop = owner_->Backdrop.Get()) painter.drawImage(0, 0, ToImage(backdrop));
+    Graphics g(std::make_unique<PainterTarget>(&painter, width(), height()));
+    Runtime::Dispatch(Where(*owner_, "Paint").c_str(), [&] { owner_->Event_Paint(g); });
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    bool claimed = false;
+    QPoint p = e->position().toPoint();
+    Runtime::Dispatch(Where(*owner_, "MouseDown").c_str(), [&] { claimed = owner_->Event_MouseDown(p.x(), p.y()); });
+    pressed_ = claimed;
+    if (claimed) e->accept();
+    else e->ignore();
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_ || !pressed_) return QWidget::mouseMoveEvent(e);
+    QPoint p = e->position().toPoint();
+    Runtime::Dispatch(Where(*owner_, "MouseDrag").c_str(), [&] { owner_->Event_MouseDrag(p.x(), p.y()); });
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!owner_ || !pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    pressed_ = false;
+    QPoint p = e->position().toPoint();
+    Ref<Canvas> keep(owner_);  // the handler may close the window
+    Runtime::Dispatch(Where(*owner_, "MouseUp").c_str(), [&] { owner_->Event_MouseUp(p.x(), p.y()); });
+  }
+
+ public:
+  void Detach() { owner_ = nullptr; }
+
+ private:
+  Canvas* owner_;
+  bool pressed_ = false;
+};
+
+std::unique_ptr<ControlNative> NewCanvasNative(Canvas* owner) {
+  auto* w = new CanvasWidget(owner);
+  auto native = std::make_unique<ControlNative>(w);
+  native->detach = [w] { w->Detach(); };
+  return native;
+}
+
+QLabel* NewLabel() {
+  auto* l = new QLabel(Nursery());
+  l->setFocusPolicy(Qt::NoFocus);
+  l->setAutoFillBackground(false);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return l;
+}
+
+QPushButton* NewButton() {
+  auto* b = new QPushButton(Nursery());
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::StrongFocus);
+  return b;
+}
+
+QProgressBar* NewProgressBar() {
+  auto* p = new QProgressBar(Nursery());
+  p->setTextVisible(false);
+  p->setFocusPolicy(Qt::NoFocus);
+  return p;
+}
+
+template <class W>
+W* As(Control& c) {
+  return static_cast<W*>(c.Native().widget.data());
+}
+
+void ApplyFont(Control& c, const TextStyle& style) {
+  if (QWidget* w = c.Native().widget) w->setFont(FontFor(style));
+}
+
+void WatchTextStyle(Control& c, TextStyle& s) {
+  auto apply = [&c, &s](const auto&) { ApplyFont(c, s); };
+  s.TextFont.OnSet(apply);
+  s.TextUnit.OnSet(apply);
+  s.TextSize.OnSet(apply);
+  s.Bold.OnSet(apply);
+  s.Italic.OnSet(apply);
+  s.Underline.OnSet(apply);
+  ApplyFont(c, s);
+}
+
+}  // namespace
+
+QFont FontFor(const TextStyle& style, bool) {
+  const std::string& name = style.TextFont.Get();
+  double size = style.TextSize.Get();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  bool bold = style.Bold.Get();
+  if (name == "SmallSystem") {
+    if (size <= 0) size = 11;
+  } else if (name == "Lucida Grande Bold") {
+    bold = true;
+  } else if (name != "System" && !name.empty()) {
+    font.setFamily(QString::fromStdString(name));
+  }
+  if (size <= 0) size = 13;
+  // The framework's default text unit is the point at 72 dots per inch: one point, one pixel.
+  font.setPixelSize(static_cast<int>(size + 0.5));
+  font.setBold(bold);
+  font.setItalic(style.Italic.Get());
+  font.setUnderline(style.Underline.Get());
+  return font;
+}
+
+}  // namespace detail
+
+Control::Control(std::unique_ptr<detail::ControlNative> native) : native_(std::move(native)) {
+  auto geometry = [this](const int&) {
+    if (QWidget* w = native_->widget) w->setGeometry(Left, Top, Width, Height);
+  };
+  Left.OnSet(geometry);
+  Top.OnSet(geometry);
+  Width.OnSet(geometry);
+  Height.OnSet(geometry);
+  Visible.OnSet([this](const bool& v) {
+    if (window_) detail::ApplyVisibility(*this, v);
+  });
+  Enabled.OnSet([this](const bool& v) {
+    if (QWidget* w = native_->widget) w->setEnabled(v);
+  });
+  HelpTag.OnSet([this](const std::string& t) {
+    if (QWidget* w = native_->widget) w->setToolTip(QString::fromStdString(t));
+  });
+  TabIndex.OnSet([this](const int&) {
+    if (window_) detail::ApplyTabOrder(*window_);
+  });
+}
+
+Control::~Control() = default;
+
+void Control::Refresh() {
+  if (QWidget* w = native_->widget) w->update();
+}
+
+bool Control::HasFocus() const {
+  QWidget* w = native_->widget;
+  return w && w->hasFocus();
+}
+
+Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabel())) {
+  detail::WatchTextStyle(*this, *this);
+  Text.OnSet([this](const std::string& t) { detail::As<QLabel>(*this)->setText(QString::fromStdString(t)); });
+  TextColor.OnSet([this](const Color& c) {
+    QLabel* l = detail::As<QLabel>(*this);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(c.Red, c.Green, c.Blue));
+    l->setPalette(pal);
+  });
+  TextAlign.OnSet([this](const int& a) {
+    Qt::Alignment h = a == 2 ? Qt::AlignHCenter : a == 3 ? Qt::AlignRight : Qt::AlignLeft;
+    detail::As<QLabel>(*this)->setAlignment(h | Qt::AlignVCenter);
+  });
+  Multiline.OnSet([this](const bool& m) { detail::As<QLabel>(*this)->setWordWrap(m); });
+  Selectable.OnSet([this](const bool& s) {
+    detail::As<QLabel>(*this)->setTextInteractionFlags(s ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+  });
+}
+
+Canvas::Canvas() : Control(detail::NewCanvasNative(this)) {
+  Backdrop.OnSet([this](const Ref<Picture>&) { Refresh(); });
+  AcceptFocus.OnSet([this](const bool& f) {
+    Native().widget->setFocusPolicy(f ? Qt::StrongFocus : Qt::NoFocus);
+  });
+}
+
+PushButton::PushButton() : Control(std::make_unique<detail::ControlNative>(detail::NewButton())) {
+  detail::WatchTextStyle(*this, *this);
+  Caption.OnSet([this](const std::string& t) {
+    detail::As<QPushButton>(*this)->setText(QString::fromStdString(t));
+  });
+  Default.OnSet([this](const bool& d) { detail::As<QPushButton>(*this)->setDefault(d); });
+  QObject::connect(detail::As<QPushButton>(*this), &QPushButton::clicked, [this] { Push(); });
+}
+
+void PushButton::Push() {
+  Ref<PushButton> keep(this);  // the handler may close the window
+  Runtime::Dispatch(detail::Where(*this, "Action").c_str(), [this] { Event_Action(); });
+}
+
+ProgressBar::ProgressBar() : Control(std::make_unique<detail::ControlNative>(detail::NewProgressBar())) {
+  Value.OnSet([this](const int& v) { detail::As<QProgressBar>(*this)->setValue(v); });
+  Maximum.OnSet([this](const int& m) {
+    auto* bar = detail::As<QProgressBar>(*this);
+    bar->setMaximum(std::max(0, m));
+    bar->setValue(Value);
+  });
+  detail::As<QProgressBar>(*this)->setRange(0, Maximum);
+}
+
+struct Timer::Clock {
+  QTimer* timer = new QTimer;
+  ~Clock() {
+    // The timer may be firing right now: stop it and let the event loop delete it.
+    timer->stop();
+    QObject::disconnect(timer, nullptr, nullptr, nullptr);
+    timer->deleteLater();
+  }
+};
+
+Timer::Timer() : Control(std::make_unique<detail::ControlNative>(nullptr)), clock_(std::make_unique<Clock>()) {
+  Visible.Reflect(false);
+  auto apply = [this](const int&) { AttachedToWindow(); };
+  Period.OnSet(apply);
+  Mode.OnSet(apply);
+  QObject::connect(clock_->timer, &QTimer::timeout, [this] {
+    if (Mode == 1) Mode.Reflect(0);
+    Ref<Timer> keep(this);
+    Runtime::Dispatch(detail::Where(*this, "Action").c_str(), [this] { Event_Action(); });
+  });
+}
+
+Timer::~Timer() = default;
+
+void Timer::AttachedToWindow() {
+  clock_->timer->stop();
+  if (Mode > 0 && TrueWindow() && !TrueWindow()->IsClosed()) {
+    clock_->timer->setSingleShot(Mode == 1);
+    clock_->timer->start(std::max(0, Period.Get()));
+  }
+}
+
+}  // namespace fw

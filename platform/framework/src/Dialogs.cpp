@@ -1,0 +1,171 @@
+#include "framework/Dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "framework/Testing.h"
+
+namespace fw {
+
+namespace {
+
+struct ScriptState {
+  testing::DialogScript script;
+  std::vector<DialogSpec> shown;
+  std::optional<std::optional<std::string>> saveAnswer;
+  std::optional<std::string> clipboard;  // set while tests own the clipboard
+};
+
+ScriptState& State() {
+  static ScriptState state;
+  return state;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+DialogResult RunNative(const DialogSpec& spec) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(Q(spec.Title.empty() ? std::string("Wendrik") : spec.Title));
+  dialog.setModal(true);
+  auto* outer = new QVBoxLayout(&dialog);
+  auto* top = new QHBoxLayout;
+  outer->addLayout(top);
+  if (spec.Icon != DialogIcon::None) {
+    QStyle::StandardPixmap which = spec.Icon == DialogIcon::Critical ? QStyle::SP_MessageBoxCritical
+                                   : spec.Icon == DialogIcon::Warning ? QStyle::SP_MessageBoxWarning
+                                                                      : QStyle::SP_MessageBoxInformation;
+    auto* icon = new QLabel;
+    icon->setPixmap(dialog.style()->standardIcon(which).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+  }
+  auto* message = new QLabel(Q(spec.Message));
+  message->setWordWrap(true);
+  message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  message->setMinimumWidth(360);
+  top->addWidget(message, 1);
+  if (!spec.Details.empty()) {
+    auto* details = new QPlainTextEdit(Q(spec.Details));
+    details->setReadOnly(true);
+    details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    details->setMinimumSize(520, 160);
+    outer->addWidget(details, 1);
+  }
+  QPlainTextEdit* comment = nullptr;
+  if (spec.CommentField) {
+    if (!spec.CommentPrompt.empty()) outer->addWidget(new QLabel(Q(spec.CommentPrompt)));
+    comment = new QPlainTextEdit;
+    comment->setMinimumHeight(70);
+    outer->addWidget(comment);
+  }
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  outer->addLayout(row);
+  DialogResult result;
+  for (size_t i = 0; i < spec.Buttons.size(); ++i) {
+    const DialogButton& b = spec.Buttons[i];
+    auto* button = new QPushButton(Q(b.Caption));
+    button->setAutoDefault(false);
+    button->setDefault(static_cast<int>(i) == spec.DefaultButton);
+    row->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&, i] {
+      std::string text = comment ? comment->toPlainText().toStdString() : std::string();
+      const DialogButton& pressed = spec.Buttons[i];
+      if (pressed.Action) pressed.Action(text);
+      if (pressed.Closes) {
+        result.Button = static_cast<int>(i);
+        result.Comment = text;
+        dialog.accept();
+      }
+    });
+  }
+  dialog.exec();
+  if (result.Button < 0 && comment) result.Comment = comment->toPlainText().toStdString();
+  if (result.Button < 0) result.Button = spec.CancelButton;
+  return result;
+}
+
+}  // namespace
+
+DialogResult RunDialog(const DialogSpec& spec) {
+  ScriptState& s = State();
+  if (s.script) {
+    s.shown.push_back(spec);
+    return s.script(spec);
+  }
+  return RunNative(spec);
+}
+
+void MsgBox(const std::string& text) {
+  DialogSpec spec;
+  spec.Id = "MsgBox";
+  spec.Message = text;
+  spec.Buttons = {DialogButton{"OK", true, {}}};
+  RunDialog(spec);
+}
+
+std::string ChooseSaveFile(const std::string& title, const std::string& suggestedName) {
+  if (State().saveAnswer) return State().saveAnswer->value_or("");
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title), Q(suggestedName)).toStdString();
+}
+
+void SetClipboardText(const std::string& text) {
+  if (State().clipboard) {
+    State().clipboard = text;
+    return;
+  }
+  QApplication::clipboard()->setText(Q(text));
+}
+
+namespace testing {
+
+void SetDialogScript(DialogScript script) {
+  State().script = std::move(script);
+  State().shown.clear();
+}
+
+void ScriptDialogAnswers(std::vector<std::string> captions) {
+  auto answers = std::make_shared<std::vector<std::string>>(std::move(captions));
+  auto next = std::make_shared<size_t>(0);
+  SetDialogScript([answers, next](const DialogSpec& spec) {
+    DialogResult r;
+    r.Button = spec.CancelButton >= 0 ? spec.CancelButton : static_cast<int>(spec.Buttons.size()) - 1;
+    if (*next < answers->size()) {
+      const std::string& want = (*answers)[(*next)++];
+      for (size_t i = 0; i < spec.Buttons.size(); ++i) {
+        if (spec.Buttons[i].Caption != want) continue;
+        if (spec.Buttons[i].Action) spec.Buttons[i].Action({});
+        if (spec.Buttons[i].Closes) r.Button = static_cast<int>(i);
+        else if (*next < answers->size()) {
+          // A button that keeps the dialog open: the next answer is for the same dialog.
+          const std::string& then = (*answers)[(*next)++];
+          for (size_t j = 0; j < spec.Buttons.size(); ++j)
+            if (spec.Buttons[j].Caption == then) r.Button = static_cast<int>(j);
+        }
+        break;
+      }
+    }
+    return r;
+  });
+}
+
+std::vector<DialogSpec> ShownDialogs() { return State().shown; }
+void SetSaveFileAnswer(std::optional<std::string> path) {
+  State().saveAnswer = path ? std::optional<std::optional<std::string>>(path) : std::nullopt;
+}
+void ResetClipboard() { State().clipboard = std::string(); }
+std::string ClipboardText() { return State().clipboard.value_or(""); }
+
+}  // namespace testing
+
+}  // namespace fw

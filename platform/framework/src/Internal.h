@@ -1,0 +1,27 @@
+// Helpers shared inside the framework.
+#pragma once
+
+#include <string>
+
+#include "framework/Controls.h"
+#include "framework/Window.h"
+
+namespace fw::detail {
+
+// "MainWindow.PushButton1.Action": where an event entered the program.
+std::string Where(const Control& control, const char* event);
+std::string Where(const Window& window, const char* event);
+std::string ClassNameOf(const Object& object);
+
+void ApplyVisibility(Control& control, bool visible);
+void ApplyTabOrder(Window& window);
+
+}  // namespace fw::detail
+
+namespace fw::detail {
+// The framework's way into a window's private events.
+struct WindowAccess {
+  static void Resized(Window& w, int dx, int dy);
+  static void CloseRequested(Window& w);
+};
+}  // namespace fw::detail

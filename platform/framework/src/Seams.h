@@ -1,0 +1,17 @@
+// The test seams' state, read by the framework's services.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fw::seams {
+std::optional<std::string> ExecutableOverride();
+bool LogCaptured(const std::string& line);   // true when the line was captured instead of logged
+bool URLRecorded(const std::string& url);    // true when the address was recorded instead of opened
+std::optional<bool> OptionKeyOverride();
+}  // namespace fw::seams
+
+namespace fw::detail {
+int QuitCode();
+void ResetQuit();
+}  // namespace fw::detail

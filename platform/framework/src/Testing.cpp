@@ -1,0 +1,192 @@
+#include "framework/Testing.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "Native.h"
+#include "Seams.h"
+#include "framework/Application.h"
+#include "framework/Text.h"
+
+namespace fw {
+
+namespace {
+struct SeamState {
+  bool captureLog = false;
+  std::vector<std::string> log;
+  bool recordURLs = false;
+  std::vector<std::string> urls;
+  std::optional<bool> optionKey;
+  std::optional<std::string> executable;
+};
+SeamState& Seams() {
+  static SeamState s;
+  return s;
+}
+}  // namespace
+
+namespace seams {
+std::optional<std::string> ExecutableOverride() { return Seams().executable; }
+bool LogCaptured(const std::string& line) {
+  if (!Seams().captureLog) return false;
+  Seams().log.push_back(line);
+  return true;
+}
+bool URLRecorded(const std::string& url) {
+  if (!Seams().recordURLs) return false;
+  Seams().urls.push_back(url);
+  return true;
+}
+std::optional<bool> OptionKeyOverride() { return Seams().optionKey; }
+}  // namespace seams
+
+namespace testing {
+
+void CaptureLog(bool on) {
+  Seams().captureLog = on;
+  Seams().log.clear();
+}
+std::vector<std::string> LoggedLines() { return Seams().log; }
+bool LogContains(const std::string& fragment) {
+  for (const auto& line : Seams().log)
+    if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+void RecordShownURLs(bool on) {
+  Seams().recordURLs = on;
+  Seams().urls.clear();
+}
+std::vector<std::string> ShownURLs() { return Seams().urls; }
+void SetOptionKey(std::optional<bool> held) { Seams().optionKey = held; }
+void SetExecutableFile(std::optional<std::string> nativePath) { Seams().executable = std::move(nativePath); }
+
+void ProcessEvents(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  } while (clock.elapsed() < milliseconds);
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  }
+  return true;
+}
+
+namespace {
+void SendMouse(Control& control, QEvent::Type type, int x, int y) {
+  QWidget* w = control.Native().widget;
+  if (!w) return;
+  QPointF local(x, y);
+  QPointF global = w->mapToGlobal(local);
+  Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent e(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void MousePress(Control& control, int x, int y) { SendMouse(control, QEvent::MouseButtonPress, x, y); }
+void MouseRelease(Control& control, int x, int y) { SendMouse(control, QEvent::MouseButtonRelease, x, y); }
+void Click(Control& control, int x, int y) {
+  MousePress(control, x, y);
+  MouseRelease(control, x, y);
+}
+
+void PressKey(Window& window, const std::string& shortcut) {
+  QKeySequence seq(QString::fromStdString(shortcut));
+  if (seq.isEmpty() || !window.Native().frame) return;
+  QKeyCombination combo = seq[0];
+  QWidget* target = window.Native().frame;
+  target->activateWindow();
+  QKeyEvent press(QEvent::ShortcutOverride, combo.key(), combo.keyboardModifiers());
+  QApplication::sendEvent(target, &press);
+  // Shortcuts are matched on the window; deliver through the shortcut map as a key press would.
+  for (QAction* a : target->findChildren<QAction*>()) {
+    if (a->shortcut() == QKeySequence(combo)) {
+      a->trigger();
+      return;
+    }
+  }
+}
+
+Ref<Picture> Grab(Window& window) {
+  QWidget* content = window.Native().content;
+  if (!content) return nullptr;
+  QImage image = content->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  Ref<Picture> p = New<Picture>(0, 0);
+  p->Data().image = image;
+  return p;
+}
+
+Ref<Picture> Grab(Control& control) {
+  QWidget* w = control.Native().widget;
+  if (!w) return nullptr;
+  Ref<Picture> p = New<Picture>(0, 0);
+  p->Data().image = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  return p;
+}
+
+std::vector<std::string> FocusChain(Window& window) {
+  std::vector<std::string> names;
+  QWidget* content = window.Native().content;
+  if (!content) return names;
+  // Walk the tab chain from the content area and name the controls that take focus.
+  QWidget* start = content;
+  QWidget* w = start->nextInFocusChain();
+  for (int guard = 0; w && w != start && guard < 1000; ++guard, w = w->nextInFocusChain()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !content->isAncestorOf(w)) continue;
+    for (int i = 0; i < window.ControlCount(); ++i)
+      if (window.ControlAt(i)->Native().widget == w) names.push_back(window.ControlAt(i)->Name());
+  }
+  return names;
+}
+
+bool IsResizable(Window& window) {
+  QWidget* content = window.Native().content;
+  return content && content->minimumSize() != content->maximumSize();
+}
+
+bool HasMaximizeButton(Window& window) {
+  QWidget* frame = window.Native().frame;
+  return frame && frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+std::vector<std::string> ShownMenuTitles(Window& window) {
+  std::vector<std::string> titles;
+  auto* frame = window.Native().frame.data();
+  if (!frame) return titles;
+  for (QAction* a : frame->menuBar()->actions()) titles.push_back(a->text().toStdString());
+  return titles;
+}
+
+std::vector<std::string> ShownMenuItems(Window& window, int menu) {
+  std::vector<std::string> items;
+  auto* frame = window.Native().frame.data();
+  if (!frame) return items;
+  auto menus = frame->menuBar()->actions();
+  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return items;
+  for (QAction* a : menus[menu]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  return items;
+}
+
+void ResetFramework() {
+  WindowList::CloseAll();
+  Application::Register(nullptr);
+  detail::ResetQuit();
+  ProcessEvents();
+}
+
+}  // namespace testing
+
+}  // namespace fw

@@ -1,0 +1,392 @@
+#include "framework/Window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cxxabi.h>
+
+#include "Internal.h"
+#include "Native.h"
+#include "framework/Application.h"
+#include "framework/Runtime.h"
+
+namespace fw {
+
+namespace detail {
+
+std::string ClassNameOf(const Object& object) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(object).name();
+  std::free(name);
+  if (auto pos = out.rfind("::"); pos != std::string::npos) out = out.substr(pos + 2);
+  return out;
+}
+
+std::string Where(const Window& window, const char* event) { return ClassNameOf(window) + "." + event; }
+
+std::string Where(const Control& control, const char* event) {
+  std::string owner = control.TrueWindow() ? ClassNameOf(*control.TrueWindow()) + "." : std::string();
+  return owner + control.Name() + "." + event;
+}
+
+void ApplyVisibility(Control& control, bool visible) {
+  if (QWidget* w = control.Native().widget) w->setVisible(visible);
+}
+
+void ApplyTabOrder(Window& window) {
+  std::vector<Control*> chain;
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    Control* c = window.ControlAt(i).Get();
+    QWidget* w = c->Native().widget;
+    if (w && (w->focusPolicy() & Qt::TabFocus)) chain.push_back(c);
+  }
+  std::stable_sort(chain.begin(), chain.end(), [](Control* a, Control* b) { return a->TabIndex < b->TabIndex; });
+  for (size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1]->Native().widget, chain[i]->Native().widget);
+}
+
+// The content area: controls are placed on it in pixels from its top-left corner.
+class ContentWidget : public QWidget {
+ public:
+  explicit ContentWidget(Window* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (!owner_ || !e->oldSize().isValid() || e->oldSize().width() < 0) return;
+    QSize d = e->size() - e->oldSize();
+    Window* w = owner_;
+    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, d.width(), d.height()); });
+  }
+
+ private:
+  Window* owner_;
+};
+
+class FrameWidget : public QMainWindow {
+ public:
+  explicit FrameWidget(Window* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (owner_) {
+      Ref<Window> keep(owner_);
+      WindowAccess::CloseRequested(*owner_);
+    }
+    e->accept();
+  }
+
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_) WindowList::Add(Ref<Window>(owner_));
+  }
+
+ private:
+  Window* owner_;
+};
+
+WindowNative::WindowNative(Window* w) : owner(w) {
+  frame = new FrameWidget(w);
+  content = new ContentWidget(w);
+  frame->setCentralWidget(content);
+}
+
+WindowNative::~WindowNative() {
+  if (content) static_cast<ContentWidget*>(content.data())->Detach();
+  if (frame) {
+    static_cast<FrameWidget*>(frame.data())->Detach();
+    frame->hide();
+    frame->deleteLater();
+  }
+}
+
+void WindowNative::ApplyGeometry() {
+  if (!frame) return;
+  Window& w = *owner;
+  QSize size(w.Width, w.Height);
+  if (w.Resizeable) {
+    content->setMinimumSize(w.MinWidth, w.MinHeight);
+    content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
+    content->resize(size);
+    frame->resize(frame->sizeHint().expandedTo(size));
+  } else {
+    content->setFixedSize(size);
+  }
+  frame->adjustSize();
+}
+
+void WindowNative::ApplyFlags() {
+  if (!frame) return;
+  Window& w = *owner;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  if (w.CloseButton) flags |= Qt::WindowCloseButtonHint;
+  if (w.MinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+  if (w.MaximizeButton && w.Resizeable) flags |= Qt::WindowMaximizeButtonHint;
+  bool visible = frame->isVisible();
+  frame->setWindowFlags(flags);
+  if (visible) frame->show();
+}
+
+void WindowNative::RebuildMenuBar() {
+  if (!frame) return;
+  Window& w = *owner;
+  Ref<fw::MenuBar> bar = w.MenuBar.Get();
+  if (!bar) {
+    if (Ref<Application> app = Application::Current()) bar = app->MenuBar.Get();
+  }
+  if (bar.Get() == shownMenuBar && bar && bar->Generation() == menuGeneration) return;
+  shownMenuBar = bar.Get();
+  menuGeneration = bar ? bar->Generation() : 0;
+  QMenuBar* qbar = frame->menuBar();
+  qbar->clear();
+  qbar->setVisible(w.MenuBarVisible && bar);
+  if (!bar) return;
+  for (int m = 0; m < bar->Count(); ++m) {
+    Ref<MenuItem> menu = bar->Item(m);
+    QMenu* qmenu = qbar->addMenu(QString::fromStdString(menu->Text));
+    for (int i = 0; i < menu->Count(); ++i) {
+      Ref<MenuItem> item = menu->Item(i);
+      if (item->IsSeparator()) {
+        qmenu->addSeparator();
+        continue;
+      }
+      QAction* action = qmenu->addAction(QString::fromStdString(item->Text));
+      std::string shortcut = item->KeyboardShortcut;
+      if (!shortcut.empty()) {
+        // "Cmd+W" on the Mac is Ctrl+W here.
+        QString keys = QString::fromStdString(shortcut);
+        keys.replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"), Qt::CaseInsensitive);
+        action->setShortcut(QKeySequence(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+      }
+      action->setEnabled(item->Enabled);
+      action->setMenuRole(QAction::NoRole);
+      std::string name = item->Name;
+      QObject::connect(action, &QAction::triggered, [name] {
+        Runtime::Dispatch(("Menu." + name).c_str(), [&name] { DoMenuCommand(name); });
+      });
+    }
+  }
+}
+
+void WindowAccess::Resized(Window& w, int dx, int dy) {
+  w.Width.Reflect(w.Width + dx);
+  w.Height.Reflect(w.Height + dy);
+  w.ApplyLocks(dx, dy);
+  w.Event_Resized();
+}
+
+void WindowAccess::CloseRequested(Window& w) { w.HandleClose(); }
+
+}  // namespace detail
+
+// ---- the list of open windows -------------------------------------------------------------
+
+namespace {
+std::vector<Ref<Window>>& OpenWindows() {
+  static std::vector<Ref<Window>> windows;
+  return windows;
+}
+}  // namespace
+
+void WindowList::Add(const Ref<Window>& w) {
+  auto& list = OpenWindows();
+  auto it = std::find(list.begin(), list.end(), w);
+  if (it != list.end()) list.erase(it);
+  list.insert(list.begin(), w);
+}
+
+void WindowList::Remove(Window* w) {
+  auto& list = OpenWindows();
+  auto it = std::find_if(list.begin(), list.end(), [w](const Ref<Window>& r) { return r.Get() == w; });
+  if (it != list.end()) {
+    Ref<Window> keep = *it;  // released after the list is consistent again
+    list.erase(it);
+  }
+}
+
+std::vector<Ref<Window>> WindowList::All() { return OpenWindows(); }
+
+Ref<Window> WindowList::Front() {
+  for (const auto& w : OpenWindows())
+    if (w->IsOpen() && w->Native().frame && w->Native().frame->isVisible()) return w;
+  return nullptr;
+}
+
+void WindowList::CloseAll() {
+  auto list = OpenWindows();
+  for (auto& w : list) w->Close();
+  OpenWindows().clear();
+}
+
+Ref<Window> WindowList::OfClass(const std::type_index& type) {
+  for (const auto& w : OpenWindows())
+    if (std::type_index(typeid(*w.Get())) == type && !w->IsClosed()) return w;
+  return nullptr;
+}
+
+// ---- Window -----------------------------------------------------------------------------
+
+Window::Window() : native_(std::make_unique<detail::WindowNative>(this)) {
+  Title.OnSet([this](const std::string& t) {
+    if (native_->frame) native_->frame->setWindowTitle(QString::fromStdString(t));
+  });
+  auto geometry = [this](const int&) { native_->ApplyGeometry(); };
+  for (Property<int>* p : {&Width, &Height, &MinWidth, &MinHeight, &MaxWidth, &MaxHeight}) p->OnSet(geometry);
+  Left.OnSet([this](const int&) {
+    if (native_->frame) native_->frame->move(Left, Top);
+  });
+  Top.OnSet([this](const int&) {
+    if (native_->frame) native_->frame->move(Left, Top);
+  });
+  auto flags = [this](const bool&) { native_->ApplyFlags(); };
+  for (Property<bool>* p : {&CloseButton, &MinimizeButton, &MaximizeButton}) p->OnSet(flags);
+  Resizeable.OnSet([this](const bool&) {
+    native_->ApplyFlags();
+    native_->ApplyGeometry();
+  });
+  HasBackColor.OnSet([this](const bool&) { Refresh(); });
+  BackColor.OnSet([this](const Color&) {
+    if (!native_->content) return;
+    native_->content->setAutoFillBackground(HasBackColor);
+    QPalette pal = native_->content->palette();
+    if (HasBackColor) pal.setColor(QPalette::Window, QColor(BackColor.Get().Red, BackColor.Get().Green, BackColor.Get().Blue));
+    native_->content->setPalette(pal);
+  });
+  MenuBar.OnSet([this](const Ref<fw::MenuBar>&) { native_->RebuildMenuBar(); });
+  MenuBarVisible.OnSet([this](const bool&) { native_->RebuildMenuBar(); });
+  Visible.OnSet([this](const bool& v) {
+    if (!built_) return;
+    if (v) Show();
+    else Hide();
+  });
+  native_->ApplyFlags();
+}
+
+Window::~Window() {
+  controls_.clear();
+  native_.reset();
+}
+
+void Window::Constructor() {
+  WindowList::Add(Ref<Window>(this));
+  native_->RebuildMenuBar();
+  Layout();
+  CreateControls();
+  AddMenuHandlers();
+  built_ = true;
+  native_->RebuildMenuBar();
+  native_->ApplyGeometry();
+  detail::ApplyTabOrder(*this);
+  if (Visible) OpenWindow();
+}
+
+void Window::OpenWindow() {
+  if (closed_) return;
+  Ref<Window> keep(this);
+  native_->RebuildMenuBar();
+  native_->frame->show();
+  native_->frame->raise();
+  native_->frame->activateWindow();
+  WindowList::Add(keep);
+  if (open_) return;
+  open_ = true;
+  // Controls open first, in creation order, then the window. Building events run in the caller's
+  // context; Open events that raise are handed to the application like every other event.
+  for (size_t i = 0; i < controls_.size() && !closed_; ++i) {
+    Ref<Control> c = controls_[i];
+    Runtime::Dispatch(detail::Where(*c, "Open").c_str(), [&] { c->Event_Open(); });
+  }
+  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
+}
+
+void Window::Show() {
+  if (closed_) return;
+  Visible.Reflect(true);
+  if (!built_) return;
+  OpenWindow();
+}
+
+void Window::Hide() {
+  Visible.Reflect(false);
+  if (native_->frame) native_->frame->hide();
+}
+
+void Window::Close() {
+  if (closed_) return;
+  HandleClose();
+}
+
+void Window::HandleClose() {
+  if (closed_) return;
+  Ref<Window> keep(this);
+  closed_ = true;
+  bool wasOpen = open_;
+  open_ = false;
+  if (wasOpen) Runtime::Dispatch(detail::Where(*this, "Close").c_str(), [this] { Event_Close(); });
+  WindowList::Remove(this);
+  if (native_->frame) native_->frame->hide();
+  // A closed window is gone: its controls (timers among them) stop with it.
+  auto controls = std::move(controls_);
+  controls_.clear();
+  controls.clear();
+}
+
+void Window::Refresh() {
+  if (native_->content) native_->content->update();
+}
+
+void Window::AddControl(const std::string& name, const Ref<Control>& control) {
+  if (!control) RaiseNilObject(typeid(Control).name());
+  control->name_ = name;
+  control->window_ = this;
+  if (QWidget* w = control->Native().widget) {
+    w->setParent(native_->content);
+    w->setGeometry(control->Left, control->Top, control->Width, control->Height);
+    w->setEnabled(control->Enabled);
+    w->setVisible(control->Visible);
+  }
+  controls_.push_back(control);
+  control->AttachedToWindow();
+}
+
+Ref<Control> Window::ControlNamed(const std::string& name) const {
+  for (const auto& c : controls_)
+    if (c->Name() == name) return c;
+  return nullptr;
+}
+
+Ref<Control> Window::ControlAt(int index) const {
+  if (index < 0 || index >= ControlCount()) return nullptr;
+  return controls_[static_cast<size_t>(index)];
+}
+
+void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  menuHandlers_.emplace_back(itemName, std::move(handler));
+}
+
+bool Window::HandleMenuCommand(const std::string& itemName) {
+  for (auto& [name, handler] : menuHandlers_)
+    if (name == itemName) return handler();
+  return false;
+}
+
+void Window::ApplyLocks(int dx, int dy) {
+  for (const auto& c : controls_) {
+    if (c->LockRight) {
+      if (c->LockLeft) c->Width = c->Width + dx;
+      else c->Left = c->Left + dx;
+    }
+    if (c->LockBottom) {
+      if (c->LockTop) c->Height = c->Height + dy;
+      else c->Top = c->Top + dy;
+    }
+  }
+}
+
+}  // namespace fw

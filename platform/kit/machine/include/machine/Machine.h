@@ -1,0 +1,129 @@
+// Machine facts for the Linux platform layer.
+//
+// Every question the program asks about "the Mac" is answered here, either from this Linux machine or from a
+// described Mac. A described Mac is a small text file named by $MACSIM_MACHINE (see Profile); its boot volume is the
+// folder named by $MACSIM_ROOT (see BootVolumeRoot). A key present in the description always wins over the value read
+// from this machine; a key that is absent, or whose value does not parse, falls back to this machine.
+//
+// Nothing in here throws on bad input or missing files: each function answers with an empty/zero/nullopt result.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace machine {
+
+// A described Mac: "key = value" lines.
+//  - blank lines and lines whose first non-blank character is '#' are ignored;
+//  - a line is split at its first '=', key and value are trimmed of surrounding whitespace;
+//  - lines without '=' or with an empty key are ignored; an empty value is kept (as "");
+//  - keys are case-sensitive and unknown keys are kept; when a key repeats, the last line wins.
+// Known keys: model, cpufamily, cpu_hz, ram_bytes, vram_bytes, os_version, opencl_gpus, disk_total_kb, disk_free_kb.
+class Profile {
+ public:
+  Profile() = default;
+
+  static Profile FromText(std::string_view text);
+  // A missing, unreadable or non-regular file, or one larger than 1 MiB, gives an empty profile.
+  static Profile FromFile(const std::string& path);
+  // The profile named by $MACSIM_MACHINE, read once on first use (thread-safe); empty when the variable is unset or
+  // empty. While a profile installed with SetProfileForTesting is active, that one is returned instead.
+  static const Profile& Current();
+
+  std::optional<std::string> Get(std::string_view key) const;
+  // Whole value must be a number: optional sign and decimal digits, or "0x"/"0X" and hex digits (no sign).
+  // Anything else, or a value outside int64_t, gives nullopt.
+  std::optional<int64_t> GetInt(std::string_view key) const;
+  // Whatever GetInt accepts, or a finite decimal floating-point number ("2.4e9", "1.5"); otherwise nullopt.
+  std::optional<double> GetDouble(std::string_view key) const;
+
+  bool Empty() const { return values_.empty(); }
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+// Test hook: make `profile` the answer of Profile::Current() (and so of every query below) until called again;
+// nullopt returns to the $MACSIM_MACHINE profile. References handed out earlier by Current() stay valid.
+void SetProfileForTesting(std::optional<Profile> profile);
+
+// The boot volume's root folder: $MACSIM_ROOT if set and non-empty, else "/". Trailing slashes are removed except for
+// "/" itself. Read on every call.
+std::string BootVolumeRoot();
+
+// Processor clock in Hz: profile cpu_hz, else cpu0's cpuinfo_max_freq (kHz) from cpufreq, else the first "cpu MHz"
+// of /proc/cpuinfo, else 0.
+double CpuSpeedHz();
+// The same without the profile, reading the two given files (cpufreq max-frequency file, cpuinfo file).
+double CpuSpeedHzFromFiles(const std::string& cpufreqMaxFreqFile, const std::string& cpuinfoFile);
+
+// Physical memory in bytes: profile ram_bytes, else sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGE_SIZE), else 0.
+double PhysicalRamBytes();
+
+// Video memory in bytes: profile vram_bytes (when >= 0), else VideoRamBytesFromDrm("/sys/class/drm").
+int64_t VideoRamBytes();
+// Looks at each <drmClassDir>/card<N> whose device/class starts with 0x03 (display controller). Per card the size is
+// device/mem_info_vram_total when that is positive (amdgpu), else the largest prefetchable memory BAR of
+// device/resource, else the largest memory BAR. The answer is the largest over all cards, 0 when none.
+int64_t VideoRamBytesFromDrm(const std::string& drmClassDir);
+
+// Model identifier: profile model, else /sys/class/dmi/id/product_name trimmed, else "".
+std::string ModelIdentifier();
+
+// CPU family/model as shown to users, decoded from CPUID leaf 1 EAX: family = base family, plus extended family when
+// base is 0xF; model = base model, plus (extended model << 4) when base family is 6 or 0xF.
+struct CpuSignature {
+  unsigned family = 0;
+  unsigned model = 0;
+};
+CpuSignature DecodeCpuSignature(uint32_t leaf1Eax);
+
+// The value the Mac kernel reports as hw.cpufamily for an Intel family 6 processor, 0 for anything it does not know.
+uint32_t CpuFamilyFor(std::string_view vendor, unsigned displayFamily, unsigned displayModel);
+// Profile cpufamily (when it fits in 32 bits), else CPUID through CpuFamilyFor. nullopt only when there is no
+// profile value and CPUID is unavailable (not x86).
+std::optional<uint32_t> CpuFamily();
+// sysctl by name, as raw bytes. Only "hw.cpufamily" is known: 4 bytes, little-endian. Anything else: nullopt.
+std::optional<std::vector<uint8_t>> SysctlBytes(std::string_view name);
+
+// Size and free space in KB (1024-byte units) of the volume holding `path` (statvfs: f_blocks and f_bavail times
+// f_frsize). When `path` exists and lies inside BootVolumeRoot() (decided on the absolute, lexically normalised
+// paths), profile disk_total_kb / disk_free_kb answer instead (when >= 0). A path that cannot be examined gives 0.
+int64_t VolumeSizeKB(const std::string& path);
+int64_t VolumeFreeKB(const std::string& path);
+
+// OpenCL devices whose type matches `typeMask` (CL_DEVICE_TYPE_* bits: 2 CPU, 4 GPU, 8 accelerator, 0xFFFFFFFF all),
+// over all platforms of the system ICD loader (libOpenCL.so.1, loaded once at run time and kept loaded).
+// When the profile has opencl_gpus = N (0..64), it alone answers for GPUs: real GPU devices are left out and, if the
+// mask has the GPU bit, N devices named "Simulated GPU 0".."Simulated GPU N-1" (vendor "Simulated", type 4) follow
+// the real ones. Real devices are still queried when the mask has any bit besides the GPU bit.
+// No loader, no platform, no matching device or any OpenCL error: empty. Never throws.
+struct OpenCLDevice {
+  std::string name;
+  std::string vendor;
+  uint64_t type = 0;
+};
+std::vector<OpenCLDevice> OpenCLDevices(uint64_t typeMask);
+// Whether the OpenCL ICD loader could be loaded (and has the entry points used above).
+bool OpenCLLoaderAvailable();
+
+// Launch Services stand-in: the application bundle under <root>/Applications whose Contents/Info.plist has
+// CFBundleIdentifier equal to `bundleId` ignoring ASCII case.
+//  - A folder whose name ends in ".app" (any case) is a bundle: it is checked and never descended into.
+//  - Depth: a bundle directly inside Applications is at depth 1; bundles down to depth 4 are found
+//    (Applications/a/b/c/X.app), deeper ones are not.
+//  - Symlinked folders below Applications are not followed (Applications itself may be a link); unreadable folders
+//    are skipped.
+//  - The search goes level by level, names in byte order, so the shallowest match wins.
+// Returns the host path of the .app folder; nullopt when not found, when `bundleId` is empty or Applications is absent.
+std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId);
+
+// A bundle's Info.plist (XML or binary, at most 4 MiB) as a map of its top-level string values. nullopt when the file
+// cannot be read or parsed, or its top level is not a dictionary.
+std::optional<std::map<std::string, std::string>> ReadInfoPlistStrings(const std::string& plistPath);
+
+}  // namespace machine

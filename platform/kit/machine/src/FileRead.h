@@ -1,0 +1,21 @@
+// Small file helpers shared by the machine sources.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace machine::internal {
+
+enum class OverLimit {
+  Fail,      // a file longer than the limit is treated as unreadable
+  Truncate,  // keep the first `limit` bytes (procfs/sysfs files, whose size is not known up front)
+};
+
+// Reads a regular file (never a FIFO, device or folder, so it cannot block) up to `limit` bytes.
+std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t limit, OverLimit overLimit);
+
+std::string_view Trim(std::string_view s);
+
+}  // namespace machine::internal

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "TestSupport.h"
+
+namespace machine {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+enum class Format { Xml, Binary };
+
+// An Info.plist with the given strings plus a few non-string values that must be left out.
+std::string MakeInfoPlist(const std::map<std::string, std::string>& strings, Format format) {
+  plist_t dict = plist_new_dict();
+  for (const auto& [key, value] : strings) plist_dict_set_item(dict, key.c_str(), plist_new_string(value.c_str()));
+  plist_dict_set_item(dict, "LSRequiresNativeExecution", plist_new_bool(1));
+  plist_dict_set_item(dict, "NSHighResolutionCapable", plist_new_uint(1));
+  plist_t types = plist_new_array();
+  plist_array_append_item(types, plist_new_string("public.item"));
+  plist_dict_set_item(dict, "CFBundleDocumentTypes", types);
+
+  char* data = nullptr;
+  uint32_t length = 0;
+  std::string out;
+  if (format == Format::Xml) {
+    plist_to_xml(dict, &data, &length);
+    out.assign(data, length);
+    plist_to_xml_free(data);
+  } else {
+    plist_to_bin(dict, &data, &length);
+    out.assign(data, length);
+    plist_to_bin_free(data);
+  }
+  plist_free(dict);
+  return out;
+}
+
+class BundlesTest : public ::testing::Test {
+ protected:
+  // Creates <root>/<rel>/Contents/Info.plist with the given bundle id.
+  void App(const std::string& rel, const std::string& bundleId, Format format = Format::Xml) {
+    WriteFile(root_ / (rel + "/Contents/Info.plist"),
+              MakeInfoPlist({{"CFBundleIdentifier", bundleId}, {"CFBundleExecutable", "Main"}}, format));
+  }
+  std::optional<std::string> Find(std::string_view id) { return FindApplicationByBundleId(root_.path(), id); }
+  std::string Path(const std::string& rel) { return root_ / rel; }
+
+  TempDir root_;
+};
+
+TEST_F(BundlesTest, ReadsXmlAndBinaryInfoPlists) {
+  const std::map<std::string, std::string> strings = {
+      {"CFBundleIdentifier", "com.example.Tool"},
+      {"CFBundleExecutable", "Tool"},
+      {"CFBundleShortVersionString", "2.1.0"},
+      {"LSMinimumSystemVersion", "10.8"},
+  };
+  for (Format format : {Format::Xml, Format::Binary}) {
+    SCOPED_TRACE(format == Format::Xml ? "xml" : "binary");
+    const std::string path = root_ / (format == Format::Xml ? "xml.plist" : "bin.plist");
+    WriteFile(path, MakeInfoPlist(strings, format));
+    EXPECT_EQ(ReadInfoPlistStrings(path), strings);  // non-string values left out
+  }
+}
+
+TEST_F(BundlesTest, UnreadableInfoPlistsGiveNothing) {
+  const std::string xml = MakeInfoPlist({{"CFBundleIdentifier", "com.example.Tool"}}, Format::Xml);
+  const std::string bin = MakeInfoPlist({{"CFBundleIdentifier", "com.example.Tool"}}, Format::Binary);
+  plist_t array = plist_new_array();
+  plist_array_append_item(array, plist_new_string("not a dictionary"));
+  char* arrayXml = nullptr;
+  uint32_t arrayLength = 0;
+  plist_to_xml(array, &arrayXml, &arrayLength);
+  const std::string arrayPlist(arrayXml, arrayLength);
+  plist_to_xml_free(arrayXml);
+  plist_free(array);
+
+  const struct {
+    const char* label;
+    std::string contents;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "this is not a property list at all"},
+      {"truncated xml", xml.substr(0, xml.size() / 2)},
+      {"truncated binary", bin.substr(0, bin.size() - 12)},
+      {"binary magic only", "bplist00"},
+      {"binary magic and junk", "bplist00" + std::string(64, '\xff')},
+      {"array at top level", arrayPlist},
+      {"over 4 MiB", xml + std::string(4 * 1024 * 1024, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile(root_ / "Info.plist", c.contents);
+    EXPECT_EQ(ReadInfoPlistStrings(root_ / "Info.plist"), std::nullopt);
+  }
+  EXPECT_EQ(ReadInfoPlistStrings(root_ / "missing.plist"), std::nullopt);
+  EXPECT_EQ(ReadInfoPlistStrings(root_.path()), std::nullopt);  // a folder
+}
+
+TEST_F(BundlesTest, FindsBundlesByIdentifier) {
+  App("Applications/Xml.app", "com.example.xml");
+  App("Applications/Binary.app", "com.example.Binary", Format::Binary);
+  App("Applications/Upper.APP", "com.example.upper");
+  App("Applications/Utilities/Console.app", "com.example.console");
+  App("Applications/a/b/c/Depth4.app", "com.example.depth4");
+  App("Applications/a/b/c/d/Depth5.app", "com.example.depth5");
+  App("Applications/Outer.app", "com.example.outer");
+  App("Applications/Outer.app/Contents/Helpers/Inner.app", "com.example.inner");
+  App("Applications/Outer.app/Contents/Helpers/Nested/Deeper.app", "com.example.deeper");
+  App("Applications/NotAnApp", "com.example.noapp");  // has Contents/Info.plist, but no .app name
+  WriteFile(Path("Applications/Broken.app/Contents/Info.plist"), "<plist><dict><key>CFBundle");
+  App("Applications/Nested/Twin.app", "com.example.twin");
+  App("Applications/Twin.app", "com.example.twin");  // shallower copy wins
+  App("Elsewhere/Outside.app", "com.example.outside");
+
+  const struct {
+    const char* id;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"com.example.xml", Path("Applications/Xml.app")},
+      {"com.example.binary", Path("Applications/Binary.app")},
+      {"COM.EXAMPLE.XML", Path("Applications/Xml.app")},
+      {"com.example.upper", Path("Applications/Upper.APP")},
+      {"com.example.console", Path("Applications/Utilities/Console.app")},
+      {"com.example.depth4", Path("Applications/a/b/c/Depth4.app")},
+      {"com.example.depth5", std::nullopt},
+      {"com.example.outer", Path("Applications/Outer.app")},
+      {"com.example.inner", std::nullopt},
+      {"com.example.deeper", std::nullopt},
+      {"com.example.noapp", std::nullopt},
+      {"com.example.twin", Path("Applications/Twin.app")},
+      {"com.example.outside", std::nullopt},
+      {"com.example", std::nullopt},
+      {"com.example.xml ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(Find(c.id), c.expected);
+  }
+}
+
+TEST_F(BundlesTest, DoesNotFollowSymlinkedFolders) {
+  App("Elsewhere/Linked.app", "com.example.linked");
+  App("Elsewhere/Folder/InFolder.app", "com.example.infolder");
+  std::filesystem::create_directories(Path("Applications"));
+  std::filesystem::create_directory_symlink(Path("Elsewhere/Linked.app"), Path("Applications/Linked.app"));
+  std::filesystem::create_directory_symlink(Path("Elsewhere/Folder"), Path("Applications/Folder"));
+  // A loop that would never end if followed.
+  std::filesystem::create_directory_symlink(Path("Applications"), Path("Applications/Loop"));
+
+  EXPECT_EQ(Find("com.example.linked"), std::nullopt);
+  EXPECT_EQ(Find("com.example.infolder"), std::nullopt);
+}
+
+TEST_F(BundlesTest, SkipsUnreadableFolders) {
+  App("Applications/Aaa/Hidden.app", "com.example.hidden");
+  App("Applications/Zzz/Visible.app", "com.example.visible");
+  ASSERT_EQ(::chmod(Path("Applications/Aaa").c_str(), 0), 0);
+  EXPECT_EQ(Find("com.example.visible"), Path("Applications/Zzz/Visible.app"));
+  if (::geteuid() != 0) {
+    EXPECT_EQ(Find("com.example.hidden"), std::nullopt);
+  }
+  ::chmod(Path("Applications/Aaa").c_str(), 0755);
+}
+
+TEST_F(BundlesTest, MissingApplicationsFolder) {
+  App("Library/Tool.app", "com.example.tool");
+  EXPECT_EQ(Find("com.example.tool"), std::nullopt);
+  WriteFile(Path("Applications"), "a file, not a folder");
+  EXPECT_EQ(Find("com.example.tool"), std::nullopt);
+  EXPECT_EQ(FindApplicationByBundleId(Path("missing"), "com.example.tool"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace machine

@@ -1,0 +1,82 @@
+#include "kit/Binding.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "framework/System.h"
+
+namespace kit {
+
+namespace {
+
+std::unordered_map<std::string, void*>& Published() {
+  static std::unordered_map<std::string, void*> published;
+  return published;
+}
+
+std::unordered_map<std::string, void*>& Table() {
+  static std::unordered_map<std::string, void*> table;
+  return table;
+}
+
+}  // namespace
+
+void RegisterExports(const KitExport* exports, unsigned count) {
+  for (unsigned i = 0; i < count; ++i)
+    if (exports[i].declaration && exports[i].entry) Published()[exports[i].declaration] = exports[i].entry;
+}
+
+int LoadPlugIns(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> libraries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".so") libraries.push_back(it->path());
+  std::sort(libraries.begin(), libraries.end());
+  int loaded = 0;
+  for (const auto& path : libraries) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      fw::System::DebugLog("Kit plug-in not loaded: " + path.filename().string() + ": " + dlerror());
+      continue;
+    }
+    auto exports = reinterpret_cast<KitExportsFunction>(dlsym(handle, "WendrikKitExports"));
+    if (!exports) {
+      fw::System::DebugLog("Kit plug-in without exports: " + path.filename().string());
+      dlclose(handle);
+      continue;
+    }
+    unsigned count = 0;
+    const KitExport* table = exports(&count);
+    RegisterExports(table, count);
+    ++loaded;  // plug-ins stay loaded for the life of the program
+  }
+  return loaded;
+}
+
+void Bind(const std::string& declaration) {
+  auto it = Published().find(declaration);
+  if (it == Published().end())
+    throw fw::RuntimeException("No plug-in provides \"" + declaration + "\".");
+  Table()[declaration] = it->second;
+}
+
+void BindAll(const std::vector<std::string>& declarations) {
+  for (const auto& d : declarations) Bind(d);
+}
+
+void BindEntry(const std::string& declaration, void* entry) { Table()[declaration] = entry; }
+
+void UnbindAll() { Table().clear(); }
+
+void* Entry(const std::string& declaration) {
+  auto it = Table().find(declaration);
+  if (it == Table().end() || !it->second)
+    throw fw::RuntimeException("The kit operation \"" + declaration + "\" is not bound.");
+  return it->second;
+}
+
+}  // namespace kit

@@ -1,0 +1,44 @@
+// The program's side of the kit operations: each call goes through the table of entry points.
+#include "kit/Binding.h"
+#include "kit/Declarations.h"
+#include "kit/LaunchServices.h"
+#include "kit/OpenCL.h"
+#include "kit/SystemInformation.h"
+
+namespace kit {
+
+double SystemInformationMBS::CPUSpeed() { return EntryAs<double (*)()>(decl::kCPUSpeed)(); }
+double SystemInformationMBS::PhysicalRAM() { return EntryAs<double (*)()>(decl::kPhysicalRAM)(); }
+int64_t SystemInformationMBS::MacVRAMSize() { return EntryAs<int64_t (*)()>(decl::kMacVRAMSize)(); }
+std::string SystemInformationMBS::MacModel() { return EntryAs<std::string (*)()>(decl::kMacModel)(); }
+
+int64_t VolumeSizeKBMBS(const fw::Ref<fw::FolderItem>& item) {
+  fw::FolderItem& volume = *item;  // a nil item raises here
+  return EntryAs<int64_t (*)(const fw::FolderItem&)>(decl::kVolumeSizeKB)(volume);
+}
+
+int64_t VolumeFreeSizeKBMBS(const fw::Ref<fw::FolderItem>& item) {
+  fw::FolderItem& volume = *item;
+  return EntryAs<int64_t (*)(const fw::FolderItem&)>(decl::kVolumeFreeSizeKB)(volume);
+}
+
+fw::Ref<fw::MemoryBlock> SystemControlNameToMIBMBS(const std::string& name) {
+  return EntryAs<fw::Ref<fw::MemoryBlock> (*)(const std::string&)>(decl::kSystemControlNameToMIB)(name);
+}
+
+fw::Ref<fw::MemoryBlock> SystemControlMBS(const fw::Ref<fw::MemoryBlock>& mib) {
+  return EntryAs<fw::Ref<fw::MemoryBlock> (*)(const fw::Ref<fw::MemoryBlock>&)>(decl::kSystemControl)(mib);
+}
+
+std::vector<fw::Ref<CLDeviceMBS>> OpenCLMBS::AllDevices(int64_t deviceType) {
+  return EntryAs<std::vector<fw::Ref<CLDeviceMBS>> (*)(int64_t)>(decl::kOpenCLAllDevices)(deviceType);
+}
+
+fw::Ref<fw::FolderItem> LaunchServicesFindApplicationForInfoMBS(const std::string& creator,
+                                                                const std::string& bundleID,
+                                                                const std::string& name) {
+  using Fn = fw::Ref<fw::FolderItem> (*)(const std::string&, const std::string&, const std::string&);
+  return EntryAs<Fn>(decl::kFindApplicationForInfo)(creator, bundleID, name);
+}
+
+}  // namespace kit
