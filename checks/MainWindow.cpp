@@ -38,3 +38,12 @@ bool MainWindow::FileClose_Action() {
 }
 
 void MainWindow::Event_Close() { fw::Application::Quit(0); }
+
+void MainWindow::CreateControls() {
+  CreateControls0();
+  CreateControls1();
+}
+
+void MainWindow::CreateControls0() {}
+
+void MainWindow::CreateControls1() {}
