@@ -27,16 +27,20 @@ std::exception_ptr DefaultRunner(const std::function<void()>& fn) {
   }
 }
 
-// Any exception as the framework's RuntimeException.
-RuntimeException AsRuntimeException(std::exception_ptr error) {
+void HandleRuntimeException(RuntimeException& e, const char* where);
+
+// Hands any exception on as the framework's RuntimeException, keeping its class.
+void HandleAny(std::exception_ptr error, const char* where) {
   try {
     std::rethrow_exception(error);
-  } catch (const RuntimeException& e) {
-    return e;
+  } catch (RuntimeException& e) {
+    HandleRuntimeException(e, where);
   } catch (const std::exception& e) {
-    return RuntimeException(std::string("Unexpected error: ") + e.what());
+    RuntimeException wrapped(std::string("Unexpected error: ") + e.what());
+    HandleRuntimeException(wrapped, where);
   } catch (...) {
-    return RuntimeException("Unexpected error of unknown kind.");
+    RuntimeException wrapped("Unexpected error of unknown kind.");
+    HandleRuntimeException(wrapped, where);
   }
 }
 
@@ -83,7 +87,17 @@ void Dispatch(const char* where, const std::function<void()>& fn) noexcept {
 
 void HandleUnhandled(std::exception_ptr error, const char* where) noexcept {
   try {
-    RuntimeException e = AsRuntimeException(error);
+    HandleAny(error, where);
+  } catch (...) {
+    std::fputs("fatal: exception while handling an unhandled exception\n", stderr);
+    Application::Quit(1);
+  }
+}
+
+namespace {
+
+void HandleRuntimeException(RuntimeException& e, const char* where) {
+  {
     if (e.Where.empty()) e.Where = where ? where : "";
     Ref<Application> app = Application::Current();
     if (app && g_depth == 0) {
@@ -104,10 +118,9 @@ void HandleUnhandled(std::exception_ptr error, const char* where) noexcept {
     System::DebugLog("Unhandled " + e.ClassName() + " in " + e.Where + ": " + e.Message);
     MsgBox("Ein unerwarteter Fehler ist aufgetreten (" + e.ClassName() + "). Das Programm wird beendet.");
     Application::Quit(1);
-  } catch (...) {
-    std::fputs("fatal: exception while handling an unhandled exception\n", stderr);
-    Application::Quit(1);
   }
 }
+
+}  // namespace
 
 }  // namespace fw::Runtime

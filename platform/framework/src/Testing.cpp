@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWindow>
@@ -178,6 +179,16 @@ std::vector<std::string> ShownMenuItems(Window& window, int menu) {
   if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return items;
   for (QAction* a : menus[menu]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
   return items;
+}
+
+void ClickCloseBox(Window& window) {
+  if (QWidget* frame = window.Native().frame) frame->close();
+}
+
+int QuitCode() { return Application::Quitting() ? detail::QuitCode() : -1; }
+
+void SetLocale(const std::string& name) {
+  QLocale::setDefault(name.empty() ? QLocale::system() : QLocale(QString::fromStdString(name)));
 }
 
 void ResetFramework() {

@@ -58,9 +58,11 @@ class ContentWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     if (!owner_ || !e->oldSize().isValid() || e->oldSize().width() < 0) return;
-    QSize d = e->size() - e->oldSize();
+    QSize size = e->size(), d = e->size() - e->oldSize();
     Window* w = owner_;
-    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, d.width(), d.height()); });
+    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] {
+      WindowAccess::Resized(*w, size.width(), size.height(), d.width(), d.height());
+    });
   }
 
  private:
@@ -112,12 +114,13 @@ void WindowNative::ApplyGeometry() {
   if (w.Resizeable) {
     content->setMinimumSize(w.MinWidth, w.MinHeight);
     content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
+    int menuHeight = frame->menuWidget() && frame->menuWidget()->isVisibleTo(frame) ? frame->menuWidget()->sizeHint().height() : 0;
+    frame->resize(size.width(), size.height() + menuHeight);
     content->resize(size);
-    frame->resize(frame->sizeHint().expandedTo(size));
   } else {
     content->setFixedSize(size);
+    frame->adjustSize();
   }
-  frame->adjustSize();
 }
 
 void WindowNative::ApplyFlags() {
@@ -174,9 +177,9 @@ void WindowNative::RebuildMenuBar() {
   }
 }
 
-void WindowAccess::Resized(Window& w, int dx, int dy) {
-  w.Width.Reflect(w.Width + dx);
-  w.Height.Reflect(w.Height + dy);
+void WindowAccess::Resized(Window& w, int width, int height, int dx, int dy) {
+  w.Width.Reflect(width);
+  w.Height.Reflect(height);
   w.ApplyLocks(dx, dy);
   w.Event_Resized();
 }

@@ -66,3 +66,12 @@ std::vector<std::string> ShownMenuItems(Window& window, int menu);  // texts, "-
 void ResetFramework();
 
 }  // namespace fw::testing
+
+namespace fw::testing {
+// The window's close box, as the user clicks it.
+void ClickCloseBox(Window& window);
+// The exit code given to Application::Quit, or -1 while the application is not quitting.
+int QuitCode();
+// Formats numbers as the named locale does ("de_DE"); the empty name restores the user's locale.
+void SetLocale(const std::string& name);
+}  // namespace fw::testing

@@ -1,0 +1,38 @@
+# make run   installs what is missing, builds and opens Wendrik
+# make test  installs what is missing, builds and runs the tests
+# make build only builds; make bench runs the start-up benchmark
+BUILD ?= build
+JOBS ?= $(shell nproc)
+APP := $(BUILD)/Wendrik.app/Contents/MacOS/Wendrik
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "Wendrik is a desktop program and needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set."; \
+	  echo "Start it from a desktop session, or under Xvfb: xvfb-run make run"; \
+	  exit 1; \
+	fi
+	$(APP)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+
+bench: build
+	bench/startup.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)
