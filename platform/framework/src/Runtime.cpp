@@ -61,6 +61,8 @@ void Start(const std::function<void()>& startup) {
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
+    // For the start-up benchmark: quit as soon as the program is idle.
+    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) QTimer::singleShot(0, [] { Application::Quit(0); });
   });
 }
 
