@@ -21,7 +21,7 @@ void ApplyTabOrder(Window& window);
 namespace fw::detail {
 // The framework's way into a window's private events.
 struct WindowAccess {
-  static void Resized(Window& w, int dx, int dy);
+  static void Resized(Window& w, int width, int height, int dx, int dy);
   static void CloseRequested(Window& w);
 };
 }  // namespace fw::detail

@@ -58,9 +58,10 @@ class ContentWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     if (!owner_ || !e->oldSize().isValid() || e->oldSize().width() < 0) return;
-    QSize d = e->size() - e->oldSize();
+    QSize size = e->size(), d = e->size() - e->oldSize();
     Window* w = owner_;
-    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, d.width(), d.height()); });
+    Runtime::Dispatch(Where(*w, "Resized").c_str(),
+                      [&] { WindowAccess::Resized(*w, size.width(), size.height(), d.width(), d.height()); });
   }
 
  private:
@@ -109,15 +110,14 @@ void WindowNative::ApplyGeometry() {
   if (!frame) return;
   Window& w = *owner;
   QSize size(w.Width, w.Height);
+  // The frame fits itself around a content area of exactly this size; a resizable window then
+  // gets its limits back.
+  content->setFixedSize(size);
+  frame->adjustSize();
   if (w.Resizeable) {
     content->setMinimumSize(w.MinWidth, w.MinHeight);
     content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
-    content->resize(size);
-    frame->resize(frame->sizeHint().expandedTo(size));
-  } else {
-    content->setFixedSize(size);
   }
-  frame->adjustSize();
 }
 
 void WindowNative::ApplyFlags() {
@@ -174,9 +174,10 @@ void WindowNative::RebuildMenuBar() {
   }
 }
 
-void WindowAccess::Resized(Window& w, int dx, int dy) {
-  w.Width.Reflect(w.Width + dx);
-  w.Height.Reflect(w.Height + dy);
+void WindowAccess::Resized(Window& w, int width, int height, int dx, int dy) {
+  // The size may have come from the program (Width = ...) or from the user: take the size now shown.
+  w.Width.Reflect(width);
+  w.Height.Reflect(height);
   w.ApplyLocks(dx, dy);
   w.Event_Resized();
 }
