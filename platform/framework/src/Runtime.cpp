@@ -1,6 +1,7 @@
 #include "framework/Runtime.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QTimer>
 #include <cstdio>
 
@@ -51,6 +52,11 @@ void Initialise(int& argc, char** argv) {
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // The system background of a window is the Mac's window grey, which the program's pictures are
+  // drawn on.
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, QColor(0xED, 0xED, 0xED));
+  QApplication::setPalette(palette);
 }
 
 bool IsInitialised() { return QCoreApplication::instance() != nullptr; }
