@@ -32,7 +32,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
 
 bench: build
-	bench/startup.sh $(BUILD)
+	bench/startup.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,217 @@
 #include "checks/MainWindow.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "app/MenuBar1.h"
+#include "common/HelpCanvas.h"
+#include "common/KorvidCanvas.h"
+#include "common/Pictures.h"
+
+namespace {
+
+// One row of the window's control table, in creation order.
+struct ControlSpec {
+  enum Kind { kLabel, kHeading, kPicture, kBanner, kHelp, kButton };
+  const char* name;
+  Kind kind;
+  int left, top, width, height, tabIndex;
+  const char* text = "";                          // label text, button caption
+  fw::Ref<fw::Picture> (*backdrop)() = nullptr;   // plain canvases
+};
+
+ControlSpec Text(const char* name, int l, int t, int w, int h, int tab, const char* text) {
+  return {name, ControlSpec::kLabel, l, t, w, h, tab, text};
+}
+// A column heading: white and bold, on the grey header bar.
+ControlSpec Heading(const char* name, int l, int t, int w, int h, int tab, const char* text) {
+  return {name, ControlSpec::kHeading, l, t, w, h, tab, text};
+}
+ControlSpec Picture(const char* name, int l, int t, int w, int h, int tab, fw::Ref<fw::Picture> (*backdrop)()) {
+  return {name, ControlSpec::kPicture, l, t, w, h, tab, "", backdrop};
+}
+ControlSpec Banner(const char* name, int l, int t, int w, int h, int tab) {
+  return {name, ControlSpec::kBanner, l, t, w, h, tab};
+}
+ControlSpec Help(const char* name, int l, int t, int tab) { return {name, ControlSpec::kHelp, l, t, 13, 13, tab}; }
+ControlSpec Button(const char* name, int l, int t, int w, int h, int tab, const char* caption) {
+  return {name, ControlSpec::kButton, l, t, w, h, tab, caption};
+}
+
+// The 55 controls: banner, lettering, header bar with four headings, nine requirement rows (top to
+// bottom: model 149, CPU 181, RAM 213, disk 245, video RAM 277, OpenCL 309, 64-bit 341, OS 373,
+// App Store 405) and three buttons. CreateControls0 makes the first 30, CreateControls1 the rest.
+const ControlSpec kControls[] = {
+    Picture("Canvas3", 168, 83, 304, 16, 35, &SchriftZRV),
+    Text("StaticText1", 42, 181, 150, 20, 0, "CPU"),
+    Banner("Canvas1", 0, 0, 640, 58, 24),
+    Button("PushButton1", 42, 437, 187, 20, 25, "PPC-Programme suchen"),
+    Picture("oCPU", 424, 182, 133, 18, 26, &Anzeigebalken_rot),
+    Picture("oRAM", 424, 214, 133, 18, 27, &Anzeigebalken_rot),
+    Picture("oHD", 424, 246, 133, 18, 28, &Anzeigebalken_rot),
+    Picture("oVRAM", 424, 278, 133, 18, 29, &Anzeigebalken_rot),
+    Picture("oCL", 424, 310, 133, 18, 30, &Anzeigebalken_rot),
+    Picture("o64", 424, 342, 133, 18, 31, &Anzeigebalken_rot),
+    Picture("Canvas2", 31, 118, 582, 19, 32, &Grauer_Balken),
+    Heading("StaticText2", 42, 117, 150, 20, 36, "Komponente"),
+    Text("StaticText22", 42, 213, 150, 20, 37, "RAM (Arbeitsspeicher)"),
+    Text("StaticText24", 42, 245, 150, 20, 38, "Festplatte"),
+    Text("StaticText25", 42, 277, 150, 20, 39, "Video-RAM"),
+    Text("StaticText26", 42, 309, 150, 20, 40, "OpenCL GPU"),
+    Text("StaticText27", 42, 341, 150, 20, 41, "64-Bit-Modus"),
+    Heading("StaticText28", 204, 118, 100, 20, 42, "Benötigt"),
+    Text("StaticText29", 204, 181, 100, 20, 43, "Intel"),
+    Text("StaticText30", 204, 213, 100, 20, 44, "2,0 GB"),
+    Text("StaticText31", 204, 245, 100, 20, 45, "10 GB"),
+    Text("StaticText32", 204, 277, 100, 20, 46, "64 MB"),
+    Text("StaticText33", 204, 309, 100, 20, 47, "Empfohlen"),
+    Text("StaticText34", 204, 341, 100, 20, 48, "Benötigt"),
+    Heading("StaticText35", 316, 118, 100, 20, 49, "Vorhanden"),
+    Text("iCPU", 316, 181, 100, 20, 50, "?"),
+    Text("iRAM", 316, 213, 100, 20, 51, "?"),
+    Text("iHD", 316, 245, 100, 20, 52, "?"),
+    Text("iVRAM", 316, 277, 100, 20, 53, "?"),
+    Text("iOpenCL", 316, 309, 100, 20, 54, "?"),
+    Text("i64bit", 316, 341, 100, 20, 55, "?"),
+    Heading("StaticText36", 424, 117, 100, 20, 56, "Kompatibel"),
+    Help("hCPU", 600, 184, 57),
+    Help("hRAM", 600, 216, 58),
+    Help("hHD", 600, 248, 59),
+    Help("hVRAM", 600, 280, 60),
+    Help("hOpenCL", 600, 312, 61),
+    Help("h64", 600, 344, 62),
+    Picture("oOS", 424, 374, 133, 18, 63, &Anzeigebalken_rot),
+    Text("StaticText37", 42, 373, 150, 20, 64, "OS X Version"),
+    Text("StaticText38", 204, 373, 100, 20, 65, "10.6.6"),
+    Text("iOS", 316, 373, 100, 20, 66, "?"),
+    Help("hOS", 600, 376, 67),
+    Picture("oAppStore", 424, 406, 133, 18, 68, &Anzeigebalken_rot),
+    Text("StaticText39", 42, 405, 150, 20, 69, "App Store"),
+    Text("StaticText40", 204, 405, 100, 20, 70, "Benötigt"),
+    Text("iAppStore", 316, 405, 100, 20, 71, "?"),
+    Help("hAppStore", 600, 408, 72),
+    Text("StaticText11", 42, 149, 150, 20, 73, "Mac Modell"),
+    Picture("oModell", 424, 150, 133, 18, 74, &Anzeigebalken_rot),
+    Text("StaticText291", 204, 149, 100, 20, 75, "Neueres"),
+    Text("iModell", 316, 149, 100, 20, 76, "?"),
+    Help("hModell", 600, 152, 77),
+    Button("PushButton2", 426, 437, 187, 20, 78, "Fehler melden"),
+    Button("PushButton3", 241, 437, 173, 20, 79, "Extensions suchen"),
+};
+static_assert(sizeof kControls / sizeof kControls[0] == 55);
+constexpr size_t kFirstOfCreateControls1 = 30;
+
+constexpr uint32_t kTextGrey = 0x4C4C4C;
+constexpr uint32_t kHeadingWhite = 0xFFFFFF;
+
+// Properties every control gets alike.
+void ApplyCommon(fw::Control& c, const ControlSpec& spec) {
+  c.Left = spec.left;
+  c.Top = spec.top;
+  c.Width = spec.width;
+  c.Height = spec.height;
+  c.LockLeft = false;
+  c.LockTop = false;
+  c.LockRight = false;
+  c.LockBottom = false;
+  c.TabPanelIndex = 0;
+  c.Visible = true;
+  c.Enabled = true;
+  c.HelpTag = "";
+  c.InitialParent = "";
+  c.TabIndex = spec.tabIndex;
+}
+
+void ApplyCanvas(fw::Canvas& c, const ControlSpec& spec) {
+  ApplyCommon(c, spec);
+  c.TabStop = true;
+  c.AutoDeactivate = true;
+  c.UseFocusRing = true;
+  c.AcceptFocus = false;
+  c.AcceptTabs = false;
+  c.DoubleBuffer = false;
+  c.EraseBackground = true;
+}
+
+void ApplyLabel(fw::Label& c, const ControlSpec& spec) {
+  ApplyCommon(c, spec);
+  bool heading = spec.kind == ControlSpec::kHeading;
+  c.Text = spec.text;
+  c.TextFont = "System";
+  c.TextAlign = 0;
+  c.TextColor = fw::Color::FromHex(heading ? kHeadingWhite : kTextGrey);
+  c.Bold = heading;
+  c.Italic = false;
+  c.Underline = false;
+  c.Multiline = false;
+  c.Selectable = false;
+  c.Transparent = false;
+  c.AutoDeactivate = false;
+  c.DataSource = "";
+  c.DataField = "";
+}
+
+void ApplyButton(fw::PushButton& c, const ControlSpec& spec) {
+  ApplyCommon(c, spec);
+  c.Caption = spec.text;
+  c.TextFont = "System";
+  c.Bold = false;
+  c.Italic = false;
+  c.Underline = false;
+  c.ButtonStyle = 0;
+  c.Default = false;
+  c.Cancel = false;
+  c.TabStop = true;
+  c.AutoDeactivate = true;
+}
+
+// Creates one control: make it, add it under its name, set what comes before the declared
+// properties (a canvas's backdrop, a text control's unit), then the declared properties. The
+// buttons' and help icons' handlers are bound by the actions that use them.
+void CreateControl(fw::Window& window, const ControlSpec& spec) {
+  switch (spec.kind) {
+    case ControlSpec::kLabel:
+    case ControlSpec::kHeading: {
+      fw::Ref<fw::Label> c = fw::New<fw::Label>();
+      window.AddControl(spec.name, c);
+      c->TextUnit = 0;
+      ApplyLabel(*c, spec);
+      break;
+    }
+    case ControlSpec::kPicture: {
+      fw::Ref<fw::Canvas> c = fw::New<fw::Canvas>();
+      window.AddControl(spec.name, c);
+      c->Backdrop = spec.backdrop();
+      ApplyCanvas(*c, spec);
+      break;
+    }
+    case ControlSpec::kBanner: {
+      // The banner sets its own backdrop when it opens.
+      fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
+      window.AddControl(spec.name, c);
+      ApplyCanvas(*c, spec);
+      break;
+    }
+    case ControlSpec::kHelp: {
+      HelpCanvasPlacement placement;
+      placement.name = spec.name;
+      placement.left = spec.left;
+      placement.top = spec.top;
+      placement.tabIndex = spec.tabIndex;
+      AddHelpCanvas(window, placement);  // no locked edges, directly on the window
+      break;
+    }
+    case ControlSpec::kButton: {
+      fw::Ref<fw::PushButton> c = fw::New<fw::PushButton>();
+      window.AddControl(spec.name, c);
+      c->TextUnit = 0;
+      ApplyButton(*c, spec);
+      break;
+    }
+  }
+}
+
+}  // namespace
 
 void MainWindow::Layout() {
   MenuBar = MenuBar1::Instance();
@@ -44,6 +255,90 @@ void MainWindow::CreateControls() {
   CreateControls1();
 }
 
-void MainWindow::CreateControls0() {}
+void MainWindow::CreateControls0() {
+  for (size_t i = 0; i < kFirstOfCreateControls1; ++i) CreateControl(*this, kControls[i]);
+}
 
-void MainWindow::CreateControls1() {}
+void MainWindow::CreateControls1() {
+  for (size_t i = kFirstOfCreateControls1; i < std::size(kControls); ++i) CreateControl(*this, kControls[i]);
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+fw::Ref<fw::Canvas> MainWindow::Canvas3() const { return ControlAs<fw::Canvas>("Canvas3"); }
+fw::Ref<fw::Label> MainWindow::StaticText1() const { return ControlAs<fw::Label>("StaticText1"); }
+fw::Ref<KorvidCanvas> MainWindow::Canvas1() const { return ControlAs<KorvidCanvas>("Canvas1"); }
+fw::Ref<fw::PushButton> MainWindow::PushButton1() const { return ControlAs<fw::PushButton>("PushButton1"); }
+fw::Ref<fw::Canvas> MainWindow::oCPU() const { return ControlAs<fw::Canvas>("oCPU"); }
+fw::Ref<fw::Canvas> MainWindow::oRAM() const { return ControlAs<fw::Canvas>("oRAM"); }
+fw::Ref<fw::Canvas> MainWindow::oHD() const { return ControlAs<fw::Canvas>("oHD"); }
+fw::Ref<fw::Canvas> MainWindow::oVRAM() const { return ControlAs<fw::Canvas>("oVRAM"); }
+fw::Ref<fw::Canvas> MainWindow::oCL() const { return ControlAs<fw::Canvas>("oCL"); }
+fw::Ref<fw::Canvas> MainWindow::o64() const { return ControlAs<fw::Canvas>("o64"); }
+fw::Ref<fw::Canvas> MainWindow::Canvas2() const { return ControlAs<fw::Canvas>("Canvas2"); }
+fw::Ref<fw::Label> MainWindow::StaticText2() const { return ControlAs<fw::Label>("StaticText2"); }
+fw::Ref<fw::Label> MainWindow::StaticText22() const { return ControlAs<fw::Label>("StaticText22"); }
+fw::Ref<fw::Label> MainWindow::StaticText24() const { return ControlAs<fw::Label>("StaticText24"); }
+fw::Ref<fw::Label> MainWindow::StaticText25() const { return ControlAs<fw::Label>("StaticText25"); }
+fw::Ref<fw::Label> MainWindow::StaticText26() const { return ControlAs<fw::Label>("StaticText26"); }
+fw::Ref<fw::Label> MainWindow::StaticText27() const { return ControlAs<fw::Label>("StaticText27"); }
+fw::Ref<fw::Label> MainWindow::StaticText28() const { return ControlAs<fw::Label>("StaticText28"); }
+fw::Ref<fw::Label> MainWindow::StaticText29() const { return ControlAs<fw::Label>("StaticText29"); }
+fw::Ref<fw::Label> MainWindow::StaticText30() const { return ControlAs<fw::Label>("StaticText30"); }
+fw::Ref<fw::Label> MainWindow::StaticText31() const { return ControlAs<fw::Label>("StaticText31"); }
+fw::Ref<fw::Label> MainWindow::StaticText32() const { return ControlAs<fw::Label>("StaticText32"); }
+fw::Ref<fw::Label> MainWindow::StaticText33() const { return ControlAs<fw::Label>("StaticText33"); }
+fw::Ref<fw::Label> MainWindow::StaticText34() const { return ControlAs<fw::Label>("StaticText34"); }
+fw::Ref<fw::Label> MainWindow::StaticText35() const { return ControlAs<fw::Label>("StaticText35"); }
+fw::Ref<fw::Label> MainWindow::iCPU() const { return ControlAs<fw::Label>("iCPU"); }
+fw::Ref<fw::Label> MainWindow::iRAM() const { return ControlAs<fw::Label>("iRAM"); }
+fw::Ref<fw::Label> MainWindow::iHD() const { return ControlAs<fw::Label>("iHD"); }
+fw::Ref<fw::Label> MainWindow::iVRAM() const { return ControlAs<fw::Label>("iVRAM"); }
+fw::Ref<fw::Label> MainWindow::iOpenCL() const { return ControlAs<fw::Label>("iOpenCL"); }
+fw::Ref<fw::Label> MainWindow::i64bit() const { return ControlAs<fw::Label>("i64bit"); }
+fw::Ref<fw::Label> MainWindow::StaticText36() const { return ControlAs<fw::Label>("StaticText36"); }
+fw::Ref<fw::Canvas> MainWindow::hCPU() const { return ControlAs<fw::Canvas>("hCPU"); }
+fw::Ref<fw::Canvas> MainWindow::hRAM() const { return ControlAs<fw::Canvas>("hRAM"); }
+fw::Ref<fw::Canvas> MainWindow::hHD() const { return ControlAs<fw::Canvas>("hHD"); }
+fw::Ref<fw::Canvas> MainWindow::hVRAM() const { return ControlAs<fw::Canvas>("hVRAM"); }
+fw::Ref<fw::Canvas> MainWindow::hOpenCL() const { return ControlAs<fw::Canvas>("hOpenCL"); }
+fw::Ref<fw::Canvas> MainWindow::h64() const { return ControlAs<fw::Canvas>("h64"); }
+fw::Ref<fw::Canvas> MainWindow::oOS() const { return ControlAs<fw::Canvas>("oOS"); }
+fw::Ref<fw::Label> MainWindow::StaticText37() const { return ControlAs<fw::Label>("StaticText37"); }
+fw::Ref<fw::Label> MainWindow::StaticText38() const { return ControlAs<fw::Label>("StaticText38"); }
+fw::Ref<fw::Label> MainWindow::iOS() const { return ControlAs<fw::Label>("iOS"); }
+fw::Ref<fw::Canvas> MainWindow::hOS() const { return ControlAs<fw::Canvas>("hOS"); }
+fw::Ref<fw::Canvas> MainWindow::oAppStore() const { return ControlAs<fw::Canvas>("oAppStore"); }
+fw::Ref<fw::Label> MainWindow::StaticText39() const { return ControlAs<fw::Label>("StaticText39"); }
+fw::Ref<fw::Label> MainWindow::StaticText40() const { return ControlAs<fw::Label>("StaticText40"); }
+fw::Ref<fw::Label> MainWindow::iAppStore() const { return ControlAs<fw::Label>("iAppStore"); }
+fw::Ref<fw::Canvas> MainWindow::hAppStore() const { return ControlAs<fw::Canvas>("hAppStore"); }
+fw::Ref<fw::Label> MainWindow::StaticText11() const { return ControlAs<fw::Label>("StaticText11"); }
+fw::Ref<fw::Canvas> MainWindow::oModell() const { return ControlAs<fw::Canvas>("oModell"); }
+fw::Ref<fw::Label> MainWindow::StaticText291() const { return ControlAs<fw::Label>("StaticText291"); }
+fw::Ref<fw::Label> MainWindow::iModell() const { return ControlAs<fw::Label>("iModell"); }
+fw::Ref<fw::Canvas> MainWindow::hModell() const { return ControlAs<fw::Canvas>("hModell"); }
+fw::Ref<fw::PushButton> MainWindow::PushButton2() const { return ControlAs<fw::PushButton>("PushButton2"); }
+fw::Ref<fw::PushButton> MainWindow::PushButton3() const { return ControlAs<fw::PushButton>("PushButton3"); }
+
+// ---- menu items ----------------------------------------------------------------------------
+
+template <class T>
+fw::Ref<T> MainWindow::MenuItemAs(const std::string& name) const {
+  return fw::Cast<T>(MenuBar.Get()->Lookup(name));
+}
+
+fw::Ref<fw::MenuItem> MainWindow::BearbeitenMenu() const { return MenuItemAs<fw::MenuItem>("BearbeitenMenu"); }
+fw::Ref<fw::MenuItem> MainWindow::EditSelectAll() const { return MenuItemAs<fw::MenuItem>("EditSelectAll"); }
+fw::Ref<fw::MenuItem> MainWindow::UntitledSeparator1() const { return MenuItemAs<fw::MenuItem>("UntitledSeparator1"); }
+fw::Ref<fw::MenuItem> MainWindow::EditClear() const { return MenuItemAs<fw::MenuItem>("EditClear"); }
+fw::Ref<fw::MenuItem> MainWindow::EditPaste() const { return MenuItemAs<fw::MenuItem>("EditPaste"); }
+fw::Ref<fw::MenuItem> MainWindow::EditCopy() const { return MenuItemAs<fw::MenuItem>("EditCopy"); }
+fw::Ref<fw::MenuItem> MainWindow::EditCut() const { return MenuItemAs<fw::MenuItem>("EditCut"); }
+fw::Ref<fw::MenuItem> MainWindow::UntitledSeparator0() const { return MenuItemAs<fw::MenuItem>("UntitledSeparator0"); }
+fw::Ref<fw::MenuItem> MainWindow::EditUndo() const { return MenuItemAs<fw::MenuItem>("EditUndo"); }
+fw::Ref<fw::MenuItem> MainWindow::FileMenu() const { return MenuItemAs<fw::MenuItem>("FileMenu"); }
+fw::Ref<fw::QuitMenuItem> MainWindow::FileQuit() const { return MenuItemAs<fw::QuitMenuItem>("FileQuit"); }
+fw::Ref<fw::MenuItem> MainWindow::FileClose() const { return MenuItemAs<fw::MenuItem>("FileClose"); }
+fw::Ref<fw::AppleMenuItem> MainWindow::AboutUpdate() const { return MenuItemAs<fw::AppleMenuItem>("AboutUpdate"); }
+fw::Ref<fw::AppleMenuItem> MainWindow::AppleAbout() const { return MenuItemAs<fw::AppleMenuItem>("AppleAbout"); }

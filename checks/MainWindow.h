@@ -116,4 +116,9 @@ class MainWindow : public fw::Window {
   void AddMenuHandlers() override;
   void Event_Open() override;
   void Event_Close() override;
+
+ private:
+  // The item of the window's menu bar with that name, cast to its class.
+  template <class T>
+  fw::Ref<T> MenuItemAs(const std::string& name) const;
 };

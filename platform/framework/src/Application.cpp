@@ -7,6 +7,7 @@
 #include "Seams.h"
 #include "framework/FolderItem.h"
 #include "framework/Window.h"
+#include "machine/Machine.h"
 
 namespace fw {
 
@@ -36,8 +37,22 @@ Ref<FolderItem> ExecutableFile() {
   return FolderItem::FromNativePath(path.toStdString());
 }
 
-Ref<FolderItem> Application::BundleResources() const {
+Ref<FolderItem> Application::BundleResources() const { return GetApplicationBundleResources(); }
+
+Ref<FolderItem> GetApplicationBundleResources() {
   return ExecutableFile()->Parent()->Parent()->Child("Resources");
+}
+
+std::string BundleInfoString(const std::string& key) {
+  Ref<FolderItem> executable = ExecutableFile();
+  Ref<FolderItem> folder = executable ? executable->Parent() : nullptr;
+  Ref<FolderItem> contents = folder ? folder->Parent() : nullptr;
+  Ref<FolderItem> plist = contents ? contents->Child("Info.plist") : nullptr;
+  if (!plist) return {};
+  auto strings = machine::ReadInfoPlistStrings(plist->NativePath());
+  if (!strings) return {};
+  auto it = strings->find(key);
+  return it == strings->end() ? std::string() : it->second;
 }
 
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {

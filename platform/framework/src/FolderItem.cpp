@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Seams.h"
 #include "framework/Picture.h"
 #include "framework/Text.h"
 #include "machine/Machine.h"
@@ -186,6 +187,7 @@ Ref<FolderItem> FolderItem::Parent() const {
 }
 
 Ref<Picture> FolderItem::OpenAsPicture() const {
+  seams::PictureRead(path_);
   std::error_code ec;
   if (!fs::is_regular_file(path_, ec)) return nullptr;
   return Picture::FromFile(path_);

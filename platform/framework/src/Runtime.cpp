@@ -1,6 +1,7 @@
 #include "framework/Runtime.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QTimer>
 #include <cstdio>
 
@@ -51,6 +52,11 @@ void Initialise(int& argc, char** argv) {
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // The system background of a window is the Mac's window grey, which the program's pictures are
+  // drawn on.
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, QColor(0xED, 0xED, 0xED));
+  QApplication::setPalette(palette);
 }
 
 bool IsInitialised() { return QCoreApplication::instance() != nullptr; }
@@ -61,6 +67,8 @@ void Start(const std::function<void()>& startup) {
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
+    // For the start-up benchmark: quit as soon as the program is idle.
+    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) QTimer::singleShot(0, [] { Application::Quit(0); });
   });
 }
 

@@ -9,6 +9,7 @@ std::optional<std::string> ExecutableOverride();
 bool LogCaptured(const std::string& line);   // true when the line was captured instead of logged
 bool URLRecorded(const std::string& url);    // true when the address was recorded instead of opened
 std::optional<bool> OptionKeyOverride();
+void PictureRead(const std::string& nativePath);  // every attempt to read a file as a picture
 }  // namespace fw::seams
 
 namespace fw::detail {

@@ -23,6 +23,8 @@ struct SeamState {
   std::vector<std::string> urls;
   std::optional<bool> optionKey;
   std::optional<std::string> executable;
+  bool recordPictureReads = false;
+  std::vector<std::string> pictureReads;
 };
 SeamState& Seams() {
   static SeamState s;
@@ -43,6 +45,9 @@ bool URLRecorded(const std::string& url) {
   return true;
 }
 std::optional<bool> OptionKeyOverride() { return Seams().optionKey; }
+void PictureRead(const std::string& nativePath) {
+  if (Seams().recordPictureReads) Seams().pictureReads.push_back(nativePath);
+}
 }  // namespace seams
 
 namespace testing {
@@ -63,6 +68,12 @@ void RecordShownURLs(bool on) {
   Seams().urls.clear();
 }
 std::vector<std::string> ShownURLs() { return Seams().urls; }
+void RecordPictureReads(bool on) {
+  Seams().recordPictureReads = on;
+  Seams().pictureReads.clear();
+}
+std::vector<std::string> PictureReads() { return Seams().pictureReads; }
+
 void SetOptionKey(std::optional<bool> held) { Seams().optionKey = held; }
 void SetExecutableFile(std::optional<std::string> nativePath) { Seams().executable = std::move(nativePath); }
 

@@ -60,9 +60,8 @@ class ContentWidget : public QWidget {
     if (!owner_ || !e->oldSize().isValid() || e->oldSize().width() < 0) return;
     QSize size = e->size(), d = e->size() - e->oldSize();
     Window* w = owner_;
-    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] {
-      WindowAccess::Resized(*w, size.width(), size.height(), d.width(), d.height());
-    });
+    Runtime::Dispatch(Where(*w, "Resized").c_str(),
+                      [&] { WindowAccess::Resized(*w, size.width(), size.height(), d.width(), d.height()); });
   }
 
  private:
@@ -111,15 +110,13 @@ void WindowNative::ApplyGeometry() {
   if (!frame) return;
   Window& w = *owner;
   QSize size(w.Width, w.Height);
+  // The frame fits itself around a content area of exactly this size; a resizable window then
+  // gets its limits back.
+  content->setFixedSize(size);
+  frame->adjustSize();
   if (w.Resizeable) {
     content->setMinimumSize(w.MinWidth, w.MinHeight);
     content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
-    int menuHeight = frame->menuWidget() && frame->menuWidget()->isVisibleTo(frame) ? frame->menuWidget()->sizeHint().height() : 0;
-    frame->resize(size.width(), size.height() + menuHeight);
-    content->resize(size);
-  } else {
-    content->setFixedSize(size);
-    frame->adjustSize();
   }
 }
 
@@ -178,6 +175,7 @@ void WindowNative::RebuildMenuBar() {
 }
 
 void WindowAccess::Resized(Window& w, int width, int height, int dx, int dy) {
+  // The size may have come from the program (Width = ...) or from the user: take the size now shown.
   w.Width.Reflect(width);
   w.Height.Reflect(height);
   w.ApplyLocks(dx, dy);

@@ -48,6 +48,15 @@ class Application : public Object {
 // The running program's executable file (what Application.ExecutableFile answers).
 Ref<FolderItem> ExecutableFile();
 
+// The bundle's Resources folder, worked out afresh on every call: the executable, its folder, the
+// Contents folder, then its child "Resources" (nil included). A nil step before the last raises
+// NilObjectException.
+Ref<FolderItem> GetApplicationBundleResources();
+
+// A top-level string of the bundle's Contents/Info.plist (the Contents folder found from the
+// executable, as above). Empty when the file, the key or a folder on the way is missing.
+std::string BundleInfoString(const std::string& key);
+
 // Routes a menu command by item name: focused control, front window, then the application.
 // A QuitMenuItem that nobody handles quits. Answers whether a handler took the command.
 bool DoMenuCommand(const std::string& itemName);

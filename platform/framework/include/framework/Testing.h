@@ -35,6 +35,10 @@ bool LogContains(const std::string& fragment);
 void RecordShownURLs(bool on);
 std::vector<std::string> ShownURLs();
 
+// Records the path of every FolderItem.OpenAsPicture, missing files included.
+void RecordPictureReads(bool on);
+std::vector<std::string> PictureReads();
+
 void SetOptionKey(std::optional<bool> held);
 void SetExecutableFile(std::optional<std::string> nativePath);
 void ResetClipboard();
