@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checks/MainWindow.h"
+#include "checks/Rows.h"
 #include "common/Pictures.h"
 #include "framework/Framework.h"
 #include "framework/Testing.h"
@@ -25,15 +26,6 @@ class UncheckedMainWindow : public MainWindow {
  protected:
   void Event_Open() override {}
 };
-
-// Which of the three bars a result bar shows; the bars are the picture set's held pictures.
-std::string Level(const Ref<fw::Canvas>& bar) {
-  fw::Picture* shown = bar->Backdrop.Get().Get();
-  if (shown == Anzeigebalken_grün().Get()) return "green";
-  if (shown == Anzeigebalken_gelb().Get()) return "yellow";
-  if (shown == Anzeigebalken_rot().Get()) return "red";
-  return shown ? "another picture" : "none";
-}
 
 void SetOSVersion(std::optional<std::string> version) {
   machine::SetProfileForTesting(machine::Profile::FromText(version ? "os_version = " + *version : ""));
@@ -69,27 +61,6 @@ class ChecksTest : public ::testing::Test {
     return Unchecked();
   }
 };
-
-// The nine rows in screen order: value label, result bar.
-struct Row {
-  const char* name;
-  Ref<fw::Label> (MainWindow::*label)() const;
-  Ref<fw::Canvas> (MainWindow::*bar)() const;
-};
-const Row kRows[] = {
-    {"model", &MainWindow::iModell, &MainWindow::oModell},  {"CPU", &MainWindow::iCPU, &MainWindow::oCPU},
-    {"RAM", &MainWindow::iRAM, &MainWindow::oRAM},          {"disk", &MainWindow::iHD, &MainWindow::oHD},
-    {"VRAM", &MainWindow::iVRAM, &MainWindow::oVRAM},       {"OpenCL", &MainWindow::iOpenCL, &MainWindow::oCL},
-    {"64-bit", &MainWindow::i64bit, &MainWindow::o64},      {"OS", &MainWindow::iOS, &MainWindow::oOS},
-    {"App Store", &MainWindow::iAppStore, &MainWindow::oAppStore},
-};
-
-// "text/level" of every row, in screen order.
-std::vector<std::string> Rows(MainWindow& w) {
-  std::vector<std::string> out;
-  for (const Row& r : kRows) out.push_back((w.*r.label)()->Text.Get() + " / " + Level((w.*r.bar)()));
-  return out;
-}
 
 }  // namespace
 
