@@ -107,7 +107,8 @@ WindowNative::~WindowNative() {
 }
 
 void WindowNative::ApplyGeometry() {
-  if (!frame) return;
+  // While the window is being built its size is applied once, at the end.
+  if (!frame || !owner->built_) return;
   Window& w = *owner;
   QSize size(w.Width, w.Height);
   // The frame fits itself around a content area of exactly this size; a resizable window then
@@ -133,7 +134,7 @@ void WindowNative::ApplyFlags() {
 }
 
 void WindowNative::RebuildMenuBar() {
-  if (!frame) return;
+  if (!frame || !owner->built_) return;
   Window& w = *owner;
   Ref<fw::MenuBar> bar = w.MenuBar.Get();
   if (!bar) {
@@ -276,7 +277,6 @@ Window::~Window() {
 
 void Window::Constructor() {
   WindowList::Add(Ref<Window>(this));
-  native_->RebuildMenuBar();
   Layout();
   CreateControls();
   AddMenuHandlers();
