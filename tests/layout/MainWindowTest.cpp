@@ -12,7 +12,7 @@
 #include "common/Pictures.h"
 #include "framework/Framework.h"
 #include "framework/Testing.h"
-#include "layout/FakeBundle.h"
+#include "support/FakeBundle.h"
 
 namespace {
 

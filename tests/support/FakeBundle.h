@@ -1,6 +1,8 @@
-// A bundle laid out in a temporary folder, for tests that start the program or load its resources.
+// A throw-away application bundle "X.app/Contents/{MacOS/Wendrik, Info.plist, PlugIns/, Resources/}" in a
+// temporary folder, made the running program's executable for the test's lifetime.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,17 +11,18 @@
 
 class FakeBundle {
  public:
-  // Makes <temp>/Wendrik.app/Contents/{MacOS/Wendrik, PlugIns/, Resources/} and makes the framework
-  // take its executable for the running program's.
-  FakeBundle() {
-    namespace fs = std::filesystem;
-    root_ = fs::temp_directory_path() / ("wendrik-bundle-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(root_);
-    fs::create_directories(Contents() / "MacOS");
-    fs::create_directories(Contents() / "PlugIns");
-    fs::create_directories(Resources());
-    std::ofstream(Contents() / "MacOS" / "Wendrik") << "";
-    fw::testing::SetExecutableFile((Contents() / "MacOS" / "Wendrik").string());
+  explicit FakeBundle(const std::string& publisherHost = "www.example.test") {
+    char pattern[] = "/tmp/wendrik-bundle-XXXXXX";
+    root_ = mkdtemp(pattern);
+    contents_ = root_ / "X.app" / "Contents";
+    std::filesystem::create_directories(contents_ / "MacOS");
+    std::filesystem::create_directories(Resources());
+    std::filesystem::create_directories(contents_ / "PlugIns");
+    std::ofstream(contents_ / "MacOS" / "Wendrik") << "";
+    std::ofstream(contents_ / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>KorvidPublisherHost</key><string>" << publisherHost << "</string></dict></plist>\n";
+    fw::testing::SetExecutableFile((contents_ / "MacOS" / "Wendrik").string());
   }
   ~FakeBundle() {
     fw::testing::SetExecutableFile(std::nullopt);
@@ -29,20 +32,20 @@ class FakeBundle {
   FakeBundle(const FakeBundle&) = delete;
   FakeBundle& operator=(const FakeBundle&) = delete;
 
-  std::filesystem::path Contents() const { return root_ / "Wendrik.app" / "Contents"; }
-  std::filesystem::path Resources() const { return Contents() / "Resources"; }
-  // Copies a file of the real bundle's Resources folder into this one.
-  void CopyResource(const std::string& name) const {
-    std::filesystem::copy_file(std::filesystem::path(WENDRIK_BUNDLE) / "Contents" / "Resources" / name,
-                               Resources() / name, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::path Resources() const { return contents_ / "Resources"; }
+
+  // Copies one of the program's pictures into Resources, under its own or another name.
+  void Put(const std::string& picture, const std::string& as = {}) const {
+    std::filesystem::copy_file(std::filesystem::path(WENDRIK_SOURCE_DIR) / "Resources" / picture,
+                               Resources() / (as.empty() ? picture : as),
+                               std::filesystem::copy_options::overwrite_existing);
   }
-  void CopyAllResources() const {
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(WENDRIK_BUNDLE) / "Contents" / "Resources"))
-      std::filesystem::copy(e.path(), Resources() / e.path().filename(),
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  void PutAll() const {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(WENDRIK_SOURCE_DIR) / "Resources"))
+      if (entry.path().extension() == ".png") Put(entry.path().filename().string());
   }
+  void Remove(const std::string& name) const { std::filesystem::remove(Resources() / name); }
 
  private:
-  std::filesystem::path root_;
-  static inline int counter_ = 0;
+  std::filesystem::path root_, contents_;
 };
