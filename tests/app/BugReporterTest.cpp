@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "framework/Application.h"
 #include "framework/Testing.h"
@@ -210,6 +211,8 @@ const Crash kCrashes[] = {
        }
      },
      "std::terminate in ", {"Nicht abgefangene Ausnahme std::runtime_error", "Meldung:   Datei kaputt"}},
+    {"ExceptionLeavesAThread", [] { std::thread([] { throw fw::NilObjectException("im Hintergrund"); }).join(); },
+     "std::terminate in ", {"Nicht abgefangene Ausnahme fw::NilObjectException", "Meldung:   im Hintergrund"}},
 };
 
 void PrintTo(const Crash& crash, std::ostream* out) { *out << crash.name; }

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace updater {
 
