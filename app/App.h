@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Framework.h"
+#include "kit/Updater.h"
 
 // The application object: update check, the application-menu commands, and the hand-over of
 // every unhandled exception to the error reporter.
@@ -20,4 +21,7 @@ class App : public fw::Application {
 
  private:
   void InitUpdate();
+
+  // The updater: nil until InitUpdate has loaded the update framework.
+  fw::Ref<SUUpdaterMBS> u;
 };

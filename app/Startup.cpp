@@ -35,6 +35,12 @@ const std::vector<std::string>& ProgramKitOperations() {
       kit::decl::kSystemControl,
       kit::decl::kOpenCLAllDevices,
       kit::decl::kFindApplicationForInfo,
+      kit::decl::kUpdaterLoadFramework,
+      kit::decl::kUpdaterConstructor,
+      kit::decl::kUpdaterCheckInBackground,
+      kit::decl::kUpdaterCheck,
+      kit::decl::kBugReporterInit,
+      kit::decl::kBugReporterUnhandledException,
   };
   return operations;
 }

@@ -4,10 +4,14 @@
 #include <cstdlib>
 
 #include "framework/Runtime.h"
+#include "support/InertServices.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // No test reaches the network beyond this machine, nor does a program it starts.
+  setenv("FW_LOOPBACK_ONLY", "1", 1);
   ::testing::InitGoogleTest(&argc, argv);
   fw::Runtime::Initialise(argc, argv);
+  PublishInertServices();
   return RUN_ALL_TESTS();
 }

@@ -27,7 +27,7 @@ namespace {
 class PlugInsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 3);
+    ASSERT_EQ(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 5);
   }
   void SetUp() override {
     kit::UnbindAll();

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <fstream>
 
+#include "Seams.h"
 #include "framework/Testing.h"
 
 namespace fw {
@@ -21,6 +24,7 @@ namespace {
 
 struct ScriptState {
   testing::DialogScript script;
+  std::string recordPath;  // FW_DIALOG_RECORD: every dialog shown is appended here
   std::vector<DialogSpec> shown;
   std::optional<std::optional<std::string>> saveAnswer;
   std::optional<std::string> clipboard;  // set while tests own the clipboard
@@ -95,16 +99,66 @@ DialogResult RunNative(const DialogSpec& spec) {
   return result;
 }
 
+// One line of the dialog record: Id, title, message, details and the button taken, separated
+// by tabs; line breaks and tabs inside are written as \n and \t.
+void Record(const std::string& path, const DialogSpec& spec, const DialogResult& result) {
+  auto field = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\n') out += "\\n";
+      else if (c == '\t') out += "\\t";
+      else if (c != '\r') out += c;
+    }
+    return out;
+  };
+  std::string answer = result.Button >= 0 && result.Button < static_cast<int>(spec.Buttons.size())
+                           ? spec.Buttons[static_cast<size_t>(result.Button)].Caption
+                           : std::string();
+  std::ofstream file(path, std::ios::app);
+  file << field(spec.Id) << '\t' << field(spec.Title) << '\t' << field(spec.Message) << '\t' << field(spec.Details)
+       << '\t' << field(answer) << '\n';
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  size_t from = 0;
+  for (;;) {
+    size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  return parts;
+}
+
 }  // namespace
 
 DialogResult RunDialog(const DialogSpec& spec) {
   ScriptState& s = State();
+  DialogResult result;
   if (s.script) {
     s.shown.push_back(spec);
-    return s.script(spec);
+    result = s.script(spec);
+  } else {
+    result = RunNative(spec);
   }
-  return RunNative(spec);
+  if (!s.recordPath.empty()) Record(s.recordPath, spec, result);
+  return result;
 }
+
+namespace detail {
+
+void ScriptDialogsFromEnvironment() {
+  if (const char* record = std::getenv("FW_DIALOG_RECORD"); record && *record) State().recordPath = record;
+  const char* answers = std::getenv("FW_DIALOG_ANSWERS");
+  if (!answers) return;
+  testing::ScriptDialogAnswers(SplitAtCommas(answers));
+  const char* save = std::getenv("FW_SAVE_FILE");
+  State().saveAnswer = std::optional<std::string>(save ? save : "");
+}
+
+}  // namespace detail
 
 void MsgBox(const std::string& text) {
   DialogSpec spec;

@@ -57,6 +57,7 @@ void Initialise(int& argc, char** argv) {
   QPalette palette = QApplication::palette();
   palette.setColor(QPalette::Window, QColor(0xED, 0xED, 0xED));
   QApplication::setPalette(palette);
+  detail::ScriptDialogsFromEnvironment();
 }
 
 bool IsInitialised() { return QCoreApplication::instance() != nullptr; }
@@ -69,6 +70,17 @@ void Start(const std::function<void()>& startup) {
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
     // For the start-up benchmark: quit as soon as the program is idle.
     if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) QTimer::singleShot(0, [] { Application::Quit(0); });
+    // For tests of the whole program: menu commands chosen one after the other, as the user would.
+    const QStringList commands = qEnvironmentVariable("FW_MENU_COMMANDS").split(u',', Qt::SkipEmptyParts);
+    if (!commands.isEmpty()) {
+      QTimer::singleShot(0, [commands] {
+        for (const QString& command : commands) {
+          if (Application::Quitting()) break;
+          const std::string name = command.trimmed().toStdString();
+          Dispatch(("Menu." + name).c_str(), [&name] { DoMenuCommand(name); });
+        }
+      });
+    }
   });
 }
 

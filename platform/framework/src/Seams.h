@@ -15,4 +15,7 @@ void PictureRead(const std::string& nativePath);  // every attempt to read a fil
 namespace fw::detail {
 int QuitCode();
 void ResetQuit();
+// Test seams of a whole process, read once at initialisation: FW_DIALOG_ANSWERS, FW_DIALOG_RECORD
+// and FW_SAVE_FILE (framework/Testing.h).
+void ScriptDialogsFromEnvironment();
 }  // namespace fw::detail

@@ -18,6 +18,17 @@ class Window;
 
 namespace fw::testing {
 
+// A whole process (the program, or a helper it starts) takes its scripts from the environment,
+// read once by Runtime::Initialise:
+//   FW_DIALOG_ANSWERS="Schließen,Continue"  answers the dialogs in turn as ScriptDialogAnswers does
+//                                           (set but empty: every dialog takes its cancel button);
+//                                           a file chooser then answers FW_SAVE_FILE, or nothing.
+//   FW_DIALOG_RECORD=/path/file             appends one line per dialog shown: Id, Title, Message,
+//                                           Details and the caption of the button taken, separated
+//                                           by tabs (line breaks inside written as \n).
+//   FW_MENU_COMMANDS="AboutUpdate,FileQuit" chooses these menu items one after the other once the
+//                                           application has opened, as the user would.
+
 // Answers every modal dialog instead of a person; the script sees each dialog's spec.
 using DialogScript = std::function<DialogResult(const DialogSpec&)>;
 void SetDialogScript(DialogScript script);

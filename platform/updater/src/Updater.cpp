@@ -1,0 +1,165 @@
+#include "updater/Updater.h"
+
+#include "framework/Dialogs.h"
+#include "framework/Runtime.h"
+#include "framework/System.h"
+#include "machine/Machine.h"
+
+namespace updater {
+
+namespace {
+
+std::string Value(const std::map<std::string, std::string>& strings, const char* key) {
+  auto it = strings.find(key);
+  return it == strings.end() ? std::string() : it->second;
+}
+
+std::string LogText(Failure failure) {
+  switch (failure) {
+    case Failure::None: return "no failure";
+    case Failure::Network: return "the feed could not be fetched";
+    case Failure::Timeout: return "the feed did not arrive in time";
+    case Failure::TooLarge: return "the feed is too large";
+    case Failure::HttpStatus: return "the server answered with an error";
+    case Failure::Refused: return "the feed address was refused";
+    case Failure::Malformed: return "the feed could not be read";
+  }
+  return "unknown failure";
+}
+
+}  // namespace
+
+Settings ReadSettings(const std::string& contentsFolder) {
+  auto strings = machine::ReadInfoPlistStrings(contentsFolder + "/Info.plist");
+  if (!strings) throw UpdaterError("Die Einstellungen des Programms (Info.plist) können nicht gelesen werden.");
+  Settings s;
+  s.appName = Value(*strings, "CFBundleName");
+  if (s.appName.empty()) s.appName = Value(*strings, "CFBundleExecutable");
+  s.feedURL = Value(*strings, "SUFeedURL");
+  if (s.feedURL.empty())
+    throw UpdaterError("In den Einstellungen des Programms fehlt die Adresse für Aktualisierungen (SUFeedURL).");
+  if (!IsWebAddress(s.feedURL))
+    throw UpdaterError("Die Adresse für Aktualisierungen ist keine http- oder https-Adresse: " + s.feedURL);
+  s.version = Value(*strings, "CFBundleVersion");
+  s.displayVersion = Value(*strings, "CFBundleShortVersionString");
+  if (!HasVersionNumber(s.version)) s.version = s.displayVersion;
+  if (!HasVersionNumber(s.displayVersion)) s.displayVersion = s.version;
+  if (!HasVersionNumber(s.version))
+    throw UpdaterError("In den Einstellungen des Programms fehlt seine Version (CFBundleVersion).");
+  return s;
+}
+
+CheckResult Evaluate(const Settings& settings, const FetchResult& fetched) {
+  CheckResult result;
+  if (fetched.failure != Failure::None) {
+    result.failure = fetched.failure;
+    result.detail = fetched.detail;
+    return result;
+  }
+  Appcast feed = ParseAppcast(fetched.body);
+  if (!feed.Ok()) {
+    result.failure = Failure::Malformed;
+    result.detail = feed.error;
+    return result;
+  }
+  std::optional<AppcastItem> newest = NewestItem(feed);
+  if (newest && CompareVersions(newest->ComparedVersion(), settings.version) > 0) {
+    result.outcome = Outcome::NewerVersion;
+    result.item = *newest;
+  } else {
+    result.outcome = Outcome::UpToDate;
+  }
+  return result;
+}
+
+std::string FailureText(Failure failure, const std::string& detail) {
+  switch (failure) {
+    case Failure::None: return {};
+    case Failure::Network: return "Der Server für Aktualisierungen ist nicht erreichbar.";
+    case Failure::Timeout: return "Der Server für Aktualisierungen hat nicht rechtzeitig geantwortet.";
+    case Failure::TooLarge: return "Die Antwort des Servers für Aktualisierungen ist zu groß.";
+    case Failure::HttpStatus: return "Der Server für Aktualisierungen meldet einen Fehler (" + detail + ").";
+    case Failure::Refused: return "Die Adresse für Aktualisierungen wurde nicht angenommen.";
+    case Failure::Malformed: return "Die Liste der Aktualisierungen ist fehlerhaft.";
+  }
+  return {};
+}
+
+Updater::Updater(Settings settings, Limits limits) : settings_(std::move(settings)), limits_(limits) {}
+
+Updater::~Updater() = default;
+
+void Updater::CheckInBackground() { Start(false); }
+
+void Updater::Check() { Start(true); }
+
+void Updater::Start(bool userInitiated) {
+  if (fetch_) {
+    userWaiting_ = userWaiting_ || userInitiated;
+    return;
+  }
+  userWaiting_ = userInitiated;
+  fetch_ = std::make_unique<FeedFetch>(settings_.feedURL, limits_, [this](FetchResult r) { Finished(r); });
+}
+
+void Updater::Finished(const FetchResult& fetched) {
+  FeedFetch::DisposeLater(std::move(fetch_));
+  const bool userInitiated = userWaiting_;
+  userWaiting_ = false;
+  CheckResult result = Evaluate(settings_, fetched);
+  fw::Runtime::Dispatch("Updater", [&] { Tell(result, userInitiated); });
+}
+
+void Updater::Tell(const CheckResult& result, bool userInitiated) {
+  const std::string& name = settings_.appName.empty() ? std::string("Wendrik") : settings_.appName;
+  switch (result.outcome) {
+    case Outcome::NewerVersion: {
+      const AppcastItem& item = result.item;
+      fw::System::DebugLog("Update check: version " + item.ShownVersion() + " of " + name + " is available (installed: " +
+                           settings_.displayVersion + ")");
+      fw::DialogSpec spec;
+      spec.Id = "UpdateAvailable";
+      spec.Title = "Aktualisierung";
+      spec.Icon = fw::DialogIcon::Information;
+      spec.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + item.ShownVersion() +
+                     " ist verfügbar – Sie haben Version " + settings_.displayVersion + ".";
+      const std::string page = item.DownloadPage();
+      if (!page.empty())
+        spec.Buttons.push_back({"Download-Seite öffnen", true, [page](const std::string&) { fw::ShowURL(page); }});
+      spec.Buttons.push_back({"Schließen", true, {}});
+      spec.DefaultButton = 0;
+      spec.CancelButton = static_cast<int>(spec.Buttons.size()) - 1;
+      fw::RunDialog(spec);
+      return;
+    }
+    case Outcome::UpToDate: {
+      fw::System::DebugLog("Update check: " + name + " " + settings_.displayVersion + " is up to date");
+      if (!userInitiated) return;
+      fw::DialogSpec spec;
+      spec.Id = "UpdateNone";
+      spec.Title = "Aktualisierung";
+      spec.Icon = fw::DialogIcon::Information;
+      spec.Message = name + " ist auf dem neuesten Stand.\n\nVersion " + settings_.displayVersion +
+                     " ist die neueste verfügbare Version.";
+      spec.Buttons = {{"OK", true, {}}};
+      spec.CancelButton = 0;
+      fw::RunDialog(spec);
+      return;
+    }
+    case Outcome::Failed: {
+      fw::System::DebugLog("Update check failed: " + LogText(result.failure) + " (" + result.detail + ")");
+      if (!userInitiated) return;
+      fw::DialogSpec spec;
+      spec.Id = "UpdateError";
+      spec.Title = "Aktualisierung";
+      spec.Icon = fw::DialogIcon::Warning;
+      spec.Message = "Die Suche nach Aktualisierungen ist fehlgeschlagen.\n\n" + FailureText(result.failure, result.detail);
+      spec.Buttons = {{"OK", true, {}}};
+      spec.CancelButton = 0;
+      fw::RunDialog(spec);
+      return;
+    }
+  }
+}
+
+}  // namespace updater

@@ -1,0 +1,146 @@
+// The program itself, started from a copy of the built bundle: the update command without the
+// update framework, "Quit" in the report form, and the background check against a loopback feed.
+// Dialogs are answered by FW_DIALOG_ANSWERS and written down through FW_DIALOG_RECORD; menu items
+// are chosen through FW_MENU_COMMANDS.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "support/Bundles.h"
+#include "support/LoopbackServer.h"
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;   // -1: ended by the test, or by a signal
+  std::string errors;  // standard error
+  std::vector<std::vector<std::string>> dialogs;  // the dialog record, one row of fields per dialog
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::vector<std::string>> ReadRecord(const std::filesystem::path& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(ReadFile(path));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream f(line);
+    for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// Starts the bundle's executable with the given environment added and waits until it ends, or
+// until `enough` holds for the dialogs recorded so far (then it is ended). A program that hangs
+// is ended after a minute: a hang, not a speed limit.
+ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv,
+              const std::function<bool(const std::vector<std::vector<std::string>>&)>& enough = nullptr) {
+  const std::filesystem::path record = bundle.Root() / "dialogs.txt";
+  const std::filesystem::path errors = bundle.Root() / "stderr.txt";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("FW_", 0) != 0 && entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+      env.push_back(entry);
+  }
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.push_back("FW_LOOPBACK_ONLY=1");
+  env.push_back("FW_DIALOG_RECORD=" + record.string());
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string program = bundle.Executable().string();
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ProgramRun run;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    run.errors = "spawn failed";
+    return run;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  bool ended = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    if (enough && enough(ReadRecord(record))) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ended) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.errors = ReadFile(errors);
+  run.dialogs = ReadRecord(record);
+  return run;
+}
+
+std::vector<std::string> Ids(const ProgramRun& run) {
+  std::vector<std::string> ids;
+  for (const auto& row : run.dialogs) ids.push_back(row.empty() ? "" : row[0]);
+  return ids;
+}
+
+}  // namespace
+
+TEST(BundleProcessTest, WithoutTheUpdateFrameworkTheUpdateCommandReportsAndTheProgramGoesOn) {
+  BundleCopy bundle(false, "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/appcast.xml");
+  ProgramRun run = RunBundle(bundle, {"FW_MENU_COMMANDS=AboutUpdate,AboutUpdate,FileQuit",
+                               "FW_DIALOG_ANSWERS=Schließen,Continue,Schließen,Continue"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Failed to load Sparkle framework\n"), std::string::npos) << run.errors;
+  EXPECT_EQ(Ids(run), (std::vector<std::string>{"BugReport", "BugReportQuit", "BugReport", "BugReportQuit"}));
+  ASSERT_GE(run.dialogs.size(), 1u);
+  ASSERT_EQ(run.dialogs[0].size(), 5u);
+  EXPECT_NE(run.dialogs[0][3].find("Fehler:    NilObjectException"), std::string::npos) << run.dialogs[0][3];
+  EXPECT_NE(run.dialogs[0][3].find("Ort:       Menu.AboutUpdate"), std::string::npos) << run.dialogs[0][3];
+}
+
+TEST(BundleProcessTest, QuitInTheReportFormEndsTheProgramWithCodeOne) {
+  BundleCopy bundle(false, "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/appcast.xml");
+  ProgramRun run = RunBundle(bundle, {"FW_MENU_COMMANDS=AboutUpdate,AboutUpdate", "FW_DIALOG_ANSWERS=Schließen,Quit"});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_EQ(Ids(run), (std::vector<std::string>{"BugReport", "BugReportQuit"})) << "nothing runs after Quit";
+}
+
+TEST(BundleProcessTest, TheBackgroundCheckOffersANewerVersionFromTheFeedInInfoPlist) {
+  LoopbackServer server;
+  server.Serve("/appcast.xml", LoopbackServer::Response::Feed(AppcastXml({{"1.0.0", "1.0.0"}, {"1.1", "1.1"}})));
+  BundleCopy bundle(true, server.URL("/appcast.xml"));
+  ProgramRun run = RunBundle(bundle, {"FW_DIALOG_ANSWERS=Schließen"}, [](const auto& dialogs) { return !dialogs.empty(); });
+  EXPECT_EQ(server.Requests(), 1);
+  ASSERT_EQ(Ids(run), std::vector<std::string>{"UpdateAvailable"}) << run.errors;
+  EXPECT_NE(run.dialogs[0][2].find("Version 1.1 ist verfügbar – Sie haben Version 1.0.0."), std::string::npos)
+      << run.dialogs[0][2];
+  EXPECT_EQ(run.dialogs[0][4], "Schließen");
+  EXPECT_EQ(run.errors.find("Failed to load Sparkle framework"), std::string::npos) << run.errors;
+}
