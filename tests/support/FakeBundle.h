@@ -32,6 +32,7 @@ class FakeBundle {
   FakeBundle(const FakeBundle&) = delete;
   FakeBundle& operator=(const FakeBundle&) = delete;
 
+  std::filesystem::path Contents() const { return contents_; }
   std::filesystem::path Resources() const { return contents_ / "Resources"; }
 
   // Copies one of the program's pictures into Resources, under its own or another name.
@@ -43,6 +44,12 @@ class FakeBundle {
   void PutAll() const {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(WENDRIK_SOURCE_DIR) / "Resources"))
       if (entry.path().extension() == ".png") Put(entry.path().filename().string());
+  }
+  // Copies everything of the built bundle's Resources folder (the update framework included).
+  void CopyAllResources() const {
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(WENDRIK_BUNDLE) / "Contents" / "Resources"))
+      std::filesystem::copy(e.path(), Resources() / e.path().filename(),
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   void Remove(const std::string& name) const { std::filesystem::remove(Resources() / name); }
 
