@@ -42,7 +42,10 @@ DialogResult RunNative(const DialogSpec& spec) {
   dialog.setWindowTitle(Q(spec.Title.empty() ? std::string("Wendrik") : spec.Title));
   dialog.setModal(true);
   auto* outer = new QVBoxLayout(&dialog);
+  outer->setContentsMargins(18, 16, 18, 14);
+  outer->setSpacing(12);
   auto* top = new QHBoxLayout;
+  top->setSpacing(14);
   outer->addLayout(top);
   if (spec.Icon != DialogIcon::None) {
     QStyle::StandardPixmap which = spec.Icon == DialogIcon::Critical ? QStyle::SP_MessageBoxCritical
