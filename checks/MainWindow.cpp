@@ -105,11 +105,11 @@ constexpr uint32_t kTextGrey = 0x4C4C4C;
 constexpr uint32_t kHeadingWhite = 0xFFFFFF;
 
 // Properties every control gets alike.
-void ApplyCommon(fw::Control& c, const ControlSpec& spec) {
-  c.Left = spec.left;
-  c.Top = spec.top;
-  c.Width = spec.width;
-  c.Height = spec.height;
+void ApplyCommon(fw::Control& c, const ControlSpec& row) {
+  c.Left = row.left;
+  c.Top = row.top;
+  c.Width = row.width;
+  c.Height = row.height;
   c.LockLeft = false;
   c.LockTop = false;
   c.LockRight = false;
@@ -119,11 +119,11 @@ void ApplyCommon(fw::Control& c, const ControlSpec& spec) {
   c.Enabled = true;
   c.HelpTag = "";
   c.InitialParent = "";
-  c.TabIndex = spec.tabIndex;
+  c.TabIndex = row.tabIndex;
 }
 
-void ApplyCanvas(fw::Canvas& c, const ControlSpec& spec) {
-  ApplyCommon(c, spec);
+void ApplyCanvas(fw::Canvas& c, const ControlSpec& row) {
+  ApplyCommon(c, row);
   c.TabStop = true;
   c.AutoDeactivate = true;
   c.UseFocusRing = true;
@@ -133,10 +133,10 @@ void ApplyCanvas(fw::Canvas& c, const ControlSpec& spec) {
   c.EraseBackground = true;
 }
 
-void ApplyLabel(fw::Label& c, const ControlSpec& spec) {
-  ApplyCommon(c, spec);
-  bool heading = spec.kind == ControlSpec::kHeading;
-  c.Text = spec.text;
+void ApplyLabel(fw::Label& c, const ControlSpec& row) {
+  ApplyCommon(c, row);
+  bool heading = row.kind == ControlSpec::kHeading;
+  c.Text = row.text;
   c.TextFont = "System";
   c.TextAlign = 0;
   c.TextColor = fw::Color::FromHex(heading ? kHeadingWhite : kTextGrey);
@@ -151,9 +151,9 @@ void ApplyLabel(fw::Label& c, const ControlSpec& spec) {
   c.DataField = "";
 }
 
-void ApplyButton(fw::PushButton& c, const ControlSpec& spec) {
-  ApplyCommon(c, spec);
-  c.Caption = spec.text;
+void ApplyButton(fw::PushButton& c, const ControlSpec& row) {
+  ApplyCommon(c, row);
+  c.Caption = row.text;
   c.TextFont = "System";
   c.Bold = false;
   c.Italic = false;
@@ -168,44 +168,44 @@ void ApplyButton(fw::PushButton& c, const ControlSpec& spec) {
 // Creates one control: make it, add it under its name, set what comes before the declared
 // properties (a canvas's backdrop, a text control's unit), then the declared properties. The
 // buttons' and help icons' handlers are bound by the actions that use them.
-void CreateControl(fw::Window& window, const ControlSpec& spec) {
-  switch (spec.kind) {
+void CreateControl(fw::Window& window, const ControlSpec& row) {
+  switch (row.kind) {
     case ControlSpec::kLabel:
     case ControlSpec::kHeading: {
       fw::Ref<fw::Label> c = fw::New<fw::Label>();
-      window.AddControl(spec.name, c);
+      window.AddControl(row.name, c);
       c->TextUnit = 0;
-      ApplyLabel(*c, spec);
+      ApplyLabel(*c, row);
       break;
     }
     case ControlSpec::kPicture: {
       fw::Ref<fw::Canvas> c = fw::New<fw::Canvas>();
-      window.AddControl(spec.name, c);
-      c->Backdrop = spec.backdrop();
-      ApplyCanvas(*c, spec);
+      window.AddControl(row.name, c);
+      c->Backdrop = row.backdrop();
+      ApplyCanvas(*c, row);
       break;
     }
     case ControlSpec::kBanner: {
       // The banner sets its own backdrop when it opens.
       fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
-      window.AddControl(spec.name, c);
-      ApplyCanvas(*c, spec);
+      window.AddControl(row.name, c);
+      ApplyCanvas(*c, row);
       break;
     }
     case ControlSpec::kHelp: {
       HelpCanvasPlacement placement;
-      placement.name = spec.name;
-      placement.left = spec.left;
-      placement.top = spec.top;
-      placement.tabIndex = spec.tabIndex;
+      placement.name = row.name;
+      placement.left = row.left;
+      placement.top = row.top;
+      placement.tabIndex = row.tabIndex;
       AddHelpCanvas(window, placement);  // no locked edges, directly on the window
       break;
     }
     case ControlSpec::kButton: {
       fw::Ref<fw::PushButton> c = fw::New<fw::PushButton>();
-      window.AddControl(spec.name, c);
+      window.AddControl(row.name, c);
       c->TextUnit = 0;
-      ApplyButton(*c, spec);
+      ApplyButton(*c, row);
       break;
     }
   }

@@ -103,11 +103,11 @@ TEST_F(BugReporterTest, TheReportIsSavedAndCopiedWithTheCommentOnlyWhenAsked) {
   fs::remove(file);
   ft::SetSaveFileAnswer(file.string());
   // The user writes a comment, saves, copies, then closes the form and goes on.
-  ft::SetDialogScript([](const fw::DialogSpec& spec) {
+  ft::SetDialogScript([](const fw::DialogSpec& request) {
     fw::DialogResult r;
-    if (spec.Id == "BugReport") {
-      spec.Buttons[0].Action("Ich habe nach Aktualisierungen gesucht.");
-      spec.Buttons[1].Action("Ich habe nach Aktualisierungen gesucht.");
+    if (request.Id == "BugReport") {
+      request.Buttons[0].Action("Ich habe nach Aktualisierungen gesucht.");
+      request.Buttons[1].Action("Ich habe nach Aktualisierungen gesucht.");
       r.Button = 2;
     } else {
       r.Button = 1;

@@ -37,9 +37,9 @@ ScriptState& State() {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-DialogResult RunNative(const DialogSpec& spec) {
+DialogResult RunNative(const DialogSpec& request) {
   QDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(Q(spec.Title.empty() ? std::string("Wendrik") : spec.Title));
+  dialog.setWindowTitle(Q(request.Title.empty() ? std::string("Wendrik") : request.Title));
   dialog.setModal(true);
   auto* outer = new QVBoxLayout(&dialog);
   outer->setContentsMargins(18, 16, 18, 14);
@@ -47,30 +47,30 @@ DialogResult RunNative(const DialogSpec& spec) {
   auto* top = new QHBoxLayout;
   top->setSpacing(14);
   outer->addLayout(top);
-  if (spec.Icon != DialogIcon::None) {
-    QStyle::StandardPixmap which = spec.Icon == DialogIcon::Critical ? QStyle::SP_MessageBoxCritical
-                                   : spec.Icon == DialogIcon::Warning ? QStyle::SP_MessageBoxWarning
+  if (request.Icon != DialogIcon::None) {
+    QStyle::StandardPixmap which = request.Icon == DialogIcon::Critical ? QStyle::SP_MessageBoxCritical
+                                   : request.Icon == DialogIcon::Warning ? QStyle::SP_MessageBoxWarning
                                                                       : QStyle::SP_MessageBoxInformation;
     auto* icon = new QLabel;
     icon->setPixmap(dialog.style()->standardIcon(which).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
   }
-  auto* message = new QLabel(Q(spec.Message));
+  auto* message = new QLabel(Q(request.Message));
   message->setWordWrap(true);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
   message->setMinimumWidth(360);
   top->addWidget(message, 1);
-  if (!spec.Details.empty()) {
-    auto* details = new QPlainTextEdit(Q(spec.Details));
+  if (!request.Details.empty()) {
+    auto* details = new QPlainTextEdit(Q(request.Details));
     details->setReadOnly(true);
     details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     details->setMinimumSize(520, 160);
     outer->addWidget(details, 1);
   }
   QPlainTextEdit* comment = nullptr;
-  if (spec.CommentField) {
-    if (!spec.CommentPrompt.empty()) outer->addWidget(new QLabel(Q(spec.CommentPrompt)));
+  if (request.CommentField) {
+    if (!request.CommentPrompt.empty()) outer->addWidget(new QLabel(Q(request.CommentPrompt)));
     comment = new QPlainTextEdit;
     comment->setMinimumHeight(70);
     outer->addWidget(comment);
@@ -79,15 +79,15 @@ DialogResult RunNative(const DialogSpec& spec) {
   row->addStretch(1);
   outer->addLayout(row);
   DialogResult result;
-  for (size_t i = 0; i < spec.Buttons.size(); ++i) {
-    const DialogButton& b = spec.Buttons[i];
+  for (size_t i = 0; i < request.Buttons.size(); ++i) {
+    const DialogButton& b = request.Buttons[i];
     auto* button = new QPushButton(Q(b.Caption));
     button->setAutoDefault(false);
-    button->setDefault(static_cast<int>(i) == spec.DefaultButton);
+    button->setDefault(static_cast<int>(i) == request.DefaultButton);
     row->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, &dialog, [&, i] {
       std::string text = comment ? comment->toPlainText().toStdString() : std::string();
-      const DialogButton& pressed = spec.Buttons[i];
+      const DialogButton& pressed = request.Buttons[i];
       if (pressed.Action) pressed.Action(text);
       if (pressed.Closes) {
         result.Button = static_cast<int>(i);
@@ -98,13 +98,13 @@ DialogResult RunNative(const DialogSpec& spec) {
   }
   dialog.exec();
   if (result.Button < 0 && comment) result.Comment = comment->toPlainText().toStdString();
-  if (result.Button < 0) result.Button = spec.CancelButton;
+  if (result.Button < 0) result.Button = request.CancelButton;
   return result;
 }
 
 // One line of the dialog record: Id, title, message, details and the button taken, separated
 // by tabs; line breaks and tabs inside are written as \n and \t.
-void Record(const std::string& path, const DialogSpec& spec, const DialogResult& result) {
+void Record(const std::string& path, const DialogSpec& request, const DialogResult& result) {
   auto field = [](const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -114,11 +114,11 @@ void Record(const std::string& path, const DialogSpec& spec, const DialogResult&
     }
     return out;
   };
-  std::string answer = result.Button >= 0 && result.Button < static_cast<int>(spec.Buttons.size())
-                           ? spec.Buttons[static_cast<size_t>(result.Button)].Caption
+  std::string answer = result.Button >= 0 && result.Button < static_cast<int>(request.Buttons.size())
+                           ? request.Buttons[static_cast<size_t>(result.Button)].Caption
                            : std::string();
   std::ofstream file(path, std::ios::app);
-  file << field(spec.Id) << '\t' << field(spec.Title) << '\t' << field(spec.Message) << '\t' << field(spec.Details)
+  file << field(request.Id) << '\t' << field(request.Title) << '\t' << field(request.Message) << '\t' << field(request.Details)
        << '\t' << field(answer) << '\n';
 }
 
@@ -137,16 +137,16 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 
 }  // namespace
 
-DialogResult RunDialog(const DialogSpec& spec) {
+DialogResult RunDialog(const DialogSpec& request) {
   ScriptState& s = State();
   DialogResult result;
   if (s.script) {
-    s.shown.push_back(spec);
-    result = s.script(spec);
+    s.shown.push_back(request);
+    result = s.script(request);
   } else {
-    result = RunNative(spec);
+    result = RunNative(request);
   }
-  if (!s.recordPath.empty()) Record(s.recordPath, spec, result);
+  if (!s.recordPath.empty()) Record(s.recordPath, request, result);
   return result;
 }
 
@@ -164,11 +164,11 @@ void ScriptDialogsFromEnvironment() {
 }  // namespace detail
 
 void MsgBox(const std::string& text) {
-  DialogSpec spec;
-  spec.Id = "MsgBox";
-  spec.Message = text;
-  spec.Buttons = {DialogButton{"OK", true, {}}};
-  RunDialog(spec);
+  DialogSpec request;
+  request.Id = "MsgBox";
+  request.Message = text;
+  request.Buttons = {DialogButton{"OK", true, {}}};
+  RunDialog(request);
 }
 
 std::string ChooseSaveFile(const std::string& title, const std::string& suggestedName) {
@@ -194,20 +194,20 @@ void SetDialogScript(DialogScript script) {
 void ScriptDialogAnswers(std::vector<std::string> captions) {
   auto answers = std::make_shared<std::vector<std::string>>(std::move(captions));
   auto next = std::make_shared<size_t>(0);
-  SetDialogScript([answers, next](const DialogSpec& spec) {
+  SetDialogScript([answers, next](const DialogSpec& request) {
     DialogResult r;
-    r.Button = spec.CancelButton >= 0 ? spec.CancelButton : static_cast<int>(spec.Buttons.size()) - 1;
+    r.Button = request.CancelButton >= 0 ? request.CancelButton : static_cast<int>(request.Buttons.size()) - 1;
     if (*next < answers->size()) {
       const std::string& want = (*answers)[(*next)++];
-      for (size_t i = 0; i < spec.Buttons.size(); ++i) {
-        if (spec.Buttons[i].Caption != want) continue;
-        if (spec.Buttons[i].Action) spec.Buttons[i].Action({});
-        if (spec.Buttons[i].Closes) r.Button = static_cast<int>(i);
+      for (size_t i = 0; i < request.Buttons.size(); ++i) {
+        if (request.Buttons[i].Caption != want) continue;
+        if (request.Buttons[i].Action) request.Buttons[i].Action({});
+        if (request.Buttons[i].Closes) r.Button = static_cast<int>(i);
         else if (*next < answers->size()) {
           // A button that keeps the dialog open: the next answer is for the same dialog.
           const std::string& then = (*answers)[(*next)++];
-          for (size_t j = 0; j < spec.Buttons.size(); ++j)
-            if (spec.Buttons[j].Caption == then) r.Button = static_cast<int>(j);
+          for (size_t j = 0; j < request.Buttons.size(); ++j)
+            if (request.Buttons[j].Caption == then) r.Button = static_cast<int>(j);
         }
         break;
       }

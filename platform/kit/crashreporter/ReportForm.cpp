@@ -94,18 +94,18 @@ std::string DemangleFrame(const std::string& line) {
 
 void ShowReportForm(const Report& r) {
   const std::string name = ProgramName();
-  fw::DialogSpec spec;
-  spec.Id = "BugReport";
-  spec.Title = name + " – Fehlerbericht";
-  spec.Icon = fw::DialogIcon::Critical;
-  spec.Message = r.heading + "\n\nFehler: " + r.kind + (r.message.empty() ? std::string() : "\nMeldung: " + r.message) +
+  fw::DialogSpec request;
+  request.Id = "BugReport";
+  request.Title = name + " – Fehlerbericht";
+  request.Icon = fw::DialogIcon::Critical;
+  request.Message = r.heading + "\n\nFehler: " + r.kind + (r.message.empty() ? std::string() : "\nMeldung: " + r.message) +
                  (r.where.empty() ? std::string() : "\nOrt: " + r.where) +
                  "\n\nSie können den Bericht sichern oder kopieren und dem Hersteller schicken.";
-  spec.Details = FormatReport(r, {});
-  spec.CommentField = true;
-  spec.CommentPrompt = "Was haben Sie zuletzt getan? (freiwillig)";
+  request.Details = FormatReport(r, {});
+  request.CommentField = true;
+  request.CommentPrompt = "Was haben Sie zuletzt getan? (freiwillig)";
   const std::string suggested = name + "-Fehlerbericht-" + TimeText("%Y%m%d-%H%M%S") + ".txt";
-  spec.Buttons = {
+  request.Buttons = {
       {"Bericht sichern...", false,
        [r, suggested](const std::string& comment) {
          std::string path = fw::ChooseSaveFile("Fehlerbericht sichern", suggested);
@@ -116,9 +116,9 @@ void ShowReportForm(const Report& r) {
       {"Kopieren", false, [r](const std::string& comment) { fw::SetClipboardText(FormatReport(r, comment)); }},
       {"Schließen", true, {}},
   };
-  spec.DefaultButton = 2;
-  spec.CancelButton = 2;
-  fw::RunDialog(spec);
+  request.DefaultButton = 2;
+  request.CancelButton = 2;
+  fw::RunDialog(request);
 }
 
 }  // namespace report

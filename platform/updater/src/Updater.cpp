@@ -117,46 +117,46 @@ void Updater::Tell(const CheckResult& result, bool userInitiated) {
       const AppcastItem& item = result.item;
       fw::System::DebugLog("Update check: version " + item.ShownVersion() + " of " + name + " is available (installed: " +
                            settings_.displayVersion + ")");
-      fw::DialogSpec spec;
-      spec.Id = "UpdateAvailable";
-      spec.Title = "Aktualisierung";
-      spec.Icon = fw::DialogIcon::Information;
-      spec.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + item.ShownVersion() +
+      fw::DialogSpec request;
+      request.Id = "UpdateAvailable";
+      request.Title = "Aktualisierung";
+      request.Icon = fw::DialogIcon::Information;
+      request.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + item.ShownVersion() +
                      " ist verfügbar – Sie haben Version " + settings_.displayVersion + ".";
       const std::string page = item.DownloadPage();
       if (!page.empty())
-        spec.Buttons.push_back({"Download-Seite öffnen", true, [page](const std::string&) { fw::ShowURL(page); }});
-      spec.Buttons.push_back({"Schließen", true, {}});
-      spec.DefaultButton = 0;
-      spec.CancelButton = static_cast<int>(spec.Buttons.size()) - 1;
-      fw::RunDialog(spec);
+        request.Buttons.push_back({"Download-Seite öffnen", true, [page](const std::string&) { fw::ShowURL(page); }});
+      request.Buttons.push_back({"Schließen", true, {}});
+      request.DefaultButton = 0;
+      request.CancelButton = static_cast<int>(request.Buttons.size()) - 1;
+      fw::RunDialog(request);
       return;
     }
     case Outcome::UpToDate: {
       fw::System::DebugLog("Update check: " + name + " " + settings_.displayVersion + " is up to date");
       if (!userInitiated) return;
-      fw::DialogSpec spec;
-      spec.Id = "UpdateNone";
-      spec.Title = "Aktualisierung";
-      spec.Icon = fw::DialogIcon::Information;
-      spec.Message = name + " ist auf dem neuesten Stand.\n\nVersion " + settings_.displayVersion +
+      fw::DialogSpec request;
+      request.Id = "UpdateNone";
+      request.Title = "Aktualisierung";
+      request.Icon = fw::DialogIcon::Information;
+      request.Message = name + " ist auf dem neuesten Stand.\n\nVersion " + settings_.displayVersion +
                      " ist die neueste verfügbare Version.";
-      spec.Buttons = {{"OK", true, {}}};
-      spec.CancelButton = 0;
-      fw::RunDialog(spec);
+      request.Buttons = {{"OK", true, {}}};
+      request.CancelButton = 0;
+      fw::RunDialog(request);
       return;
     }
     case Outcome::Failed: {
       fw::System::DebugLog("Update check failed: " + LogText(result.failure) + " (" + result.detail + ")");
       if (!userInitiated) return;
-      fw::DialogSpec spec;
-      spec.Id = "UpdateError";
-      spec.Title = "Aktualisierung";
-      spec.Icon = fw::DialogIcon::Warning;
-      spec.Message = "Die Suche nach Aktualisierungen ist fehlgeschlagen.\n\n" + FailureText(result.failure, result.detail);
-      spec.Buttons = {{"OK", true, {}}};
-      spec.CancelButton = 0;
-      fw::RunDialog(spec);
+      fw::DialogSpec request;
+      request.Id = "UpdateError";
+      request.Title = "Aktualisierung";
+      request.Icon = fw::DialogIcon::Warning;
+      request.Message = "Die Suche nach Aktualisierungen ist fehlgeschlagen.\n\n" + FailureText(result.failure, result.detail);
+      request.Buttons = {{"OK", true, {}}};
+      request.CancelButton = 0;
+      fw::RunDialog(request);
       return;
     }
   }

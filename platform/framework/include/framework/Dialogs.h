@@ -35,7 +35,7 @@ struct DialogResult {
   std::string Comment;
 };
 
-DialogResult RunDialog(const DialogSpec& spec);
+DialogResult RunDialog(const DialogSpec& request);
 
 // A modal message box with the text and an "OK" button.
 void MsgBox(const std::string& text);

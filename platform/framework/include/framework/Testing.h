@@ -29,10 +29,10 @@ namespace fw::testing {
 //   FW_MENU_COMMANDS="AboutUpdate,FileQuit" chooses these menu items one after the other once the
 //                                           application has opened, as the user would.
 
-// Answers every modal dialog instead of a person; the script sees each dialog's spec.
+// Answers every modal dialog instead of a person; the script sees each dialog's request.
 using DialogScript = std::function<DialogResult(const DialogSpec&)>;
 void SetDialogScript(DialogScript script);
-// Answers dialogs with the button whose caption matches, in turn; records each spec shown.
+// Answers dialogs with the button whose caption matches, in turn; records each request shown.
 void ScriptDialogAnswers(std::vector<std::string> captions);
 std::vector<DialogSpec> ShownDialogs();
 void SetSaveFileAnswer(std::optional<std::string> path);
