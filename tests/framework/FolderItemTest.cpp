@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "framework/FolderItem.h"
+
+namespace fs = std::filesystem;
+using fw::FolderItem;
+using fw::Ref;
+
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/wendrik-items-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string RunShell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 256> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+TEST(FolderItem, ShellPathReachesACommandAsOneUnchangedArgument) {
+  TempFolder folder;
+  for (const char* name : {"plain", "with space", "it's", "a\"b", "$(touch pwned)", "back\\slash", "semi;colon",
+                           "new\nline", "*", "-n", "tab\there", "über"}) {
+    SCOPED_TRACE(name);
+    fs::path file = folder.Path() / name;
+    std::ofstream(file) << "x";
+    Ref<FolderItem> item = FolderItem::FromNativePath(file.string());
+    // printf prints its one argument back between markers; a second argument would print nothing.
+    std::string echoed = RunShell("printf '<%s>' " + item->ShellPath());
+    EXPECT_EQ(echoed, "<" + file.string() + ">");
+  }
+  EXPECT_FALSE(fs::exists(folder.Path() / "pwned"));
+}
+
+TEST(FolderItem, ChildrenByIndexDoNotResolveLinks) {
+  TempFolder folder;
+  fs::create_directory(folder.Path() / "B.app");
+  std::ofstream(folder.Path() / "a.txt") << "x";
+  fs::create_directory_symlink(folder.Path() / "B.app", folder.Path() / "C alias");
+  Ref<FolderItem> dir = FolderItem::FromNativePath(folder.Path().string());
+  ASSERT_EQ(dir->Count(), 3);
+  EXPECT_EQ(dir->TrueItem(1)->Name(), "B.app");
+  EXPECT_EQ(dir->TrueItem(1)->DisplayName(), "B");
+  EXPECT_TRUE(dir->TrueItem(1)->Directory());
+  // Name order, byte by byte: "B.app", "C alias", "a.txt".
+  Ref<FolderItem> alias = dir->TrueItem(2);
+  EXPECT_TRUE(alias->IsAlias());
+  EXPECT_FALSE(alias->Directory()) << "an alias is examined as itself";
+  EXPECT_EQ(dir->Item(2)->Name(), "B.app") << "Item resolves it";
+  EXPECT_FALSE(dir->TrueItem(0));
+  EXPECT_FALSE(dir->TrueItem(4));
+  Ref<FolderItem> missing = dir->Child("nothing here");
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(missing->Exists());
+  EXPECT_FALSE(dir->Child("../escape"));
+  EXPECT_FALSE(FolderItem::FromNativePath("/")->Parent());
+}
+
+TEST(FolderItem, TypeCodeComesFromFinderInfoOrAnAppleDoubleFile) {
+  TempFolder folder;
+  fs::path app = folder.Path() / "Old App";
+  std::ofstream(app) << "";
+  // AppleDouble: magic, version, 16 filler bytes, one entry (id 9, offset 38, length 32).
+  std::string header("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
+  header += std::string(16, '\0');
+  header += std::string("\x00\x01", 2);
+  header += std::string("\x00\x00\x00\x09\x00\x00\x00\x26\x00\x00\x00\x20", 12);
+  std::string finderInfo = "APPLaplt" + std::string(24, '\0');
+  std::ofstream(folder.Path() / "._Old App", std::ios::binary) << header << finderInfo;
+  EXPECT_EQ(FolderItem::FromNativePath(app.string())->MacType(), "APPL");
+
+  // A truncated AppleDouble file, or an entry pointing past its end, gives no type.
+  std::ofstream(folder.Path() / "._Old App", std::ios::binary) << header.substr(0, 30);
+  EXPECT_EQ(FolderItem::FromNativePath(app.string())->MacType(), "");
+  std::string bad = header;
+  bad[33] = '\x7F';  // offset far beyond the file
+  std::ofstream(folder.Path() / "._Old App", std::ios::binary) << bad << finderInfo;
+  EXPECT_EQ(FolderItem::FromNativePath(app.string())->MacType(), "");
+
+  fs::path tagged = folder.Path() / "Tagged";
+  std::ofstream(tagged) << "";
+  std::string info = "APPLWNDK" + std::string(24, '\0');
+  if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0) {
+    EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
+  }
+}
+
+TEST(FolderItem, PathsAsTheMacSeesThemLieInsideTheBootVolume) {
+  TempFolder root;
+  fs::create_directories(root.Path() / "Applications" / "Mail.app");
+  setenv("MACSIM_ROOT", root.Path().c_str(), 1);
+  Ref<FolderItem> apps = fw::SpecialFolder::Applications();
+  ASSERT_TRUE(apps);
+  EXPECT_EQ(apps->NativePath(), (root.Path() / "Applications").string());
+  EXPECT_EQ(apps->POSIXPath(), "/Applications");
+  EXPECT_EQ(apps->Child("Mail.app")->URLPath(), "file:///Applications/Mail.app/");
+  EXPECT_EQ(fw::Volume(0)->POSIXPath(), "/");
+  EXPECT_EQ(fw::GetFolderItem("/System/Library/Extensions", 1)->NativePath(),
+            (root.Path() / "System/Library/Extensions").string());
+  EXPECT_FALSE(fw::Volume(1));
+  unsetenv("MACSIM_ROOT");
+}
