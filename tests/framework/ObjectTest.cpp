@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "framework/Dictionary.h"
 #include "framework/MemoryBlock.h"
@@ -82,4 +86,32 @@ TEST(Picture, MaskGovernsOpacity) {
   EXPECT_EQ(p->PixelAt(3, 0).Alpha, 0) << "the new mask starts black, opaque";
   EXPECT_EQ(p->PixelAt(3, 0).Red, 255);
   EXPECT_NO_THROW(p->Mask(true)->Graphics()->DrawPicture(nullptr, 0, 0));
+}
+
+TEST(Picture, ReadsPNGFilesInTheirColoursAndRefusesBrokenOnes) {
+  const std::string resources = std::string(WENDRIK_SOURCE_DIR) + "/Resources/";
+  Ref<Picture> red = Picture::FromFile(resources + "Anzeigebalken_rot.png");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->Width(), 133);
+  EXPECT_EQ(red->Height(), 18);
+  Color middle = red->PixelAt(66, 9);
+  EXPECT_GT(middle.Red, middle.Green + 60) << "channels in the right order";
+  EXPECT_GT(middle.Red, middle.Blue + 60);
+  Ref<Picture> banner = Picture::FromFile(resources + "Banner_Logo.png");
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->PixelAt(639, 30), Color::RGB(0, 0, 0));
+
+  char pattern[] = "/tmp/wendrik-png-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::string truncated = dir + "/truncated.png", text = dir + "/text.png";
+  {
+    std::ifstream in(resources + "Banner_Logo.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(text) << "not a picture";
+  }
+  EXPECT_FALSE(Picture::FromFile(truncated));
+  EXPECT_FALSE(Picture::FromFile(text));
+  EXPECT_FALSE(Picture::FromFile(dir + "/missing.png"));
+  std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,10 @@
 #include "framework/Picture.h"
 
 #include <QImageReader>
+#include <QSysInfo>
+#include <png.h>
+
+#include <cstdio>
 
 #include "Native.h"
 
@@ -52,9 +56,47 @@ Picture::Picture(int width, int height) : data_(std::make_unique<detail::Picture
 
 Picture::~Picture() = default;
 
+namespace {
+
+// PNG files are read with libpng directly: asking the image reader would load every image-format
+// plug-in installed, a cost paid at start-up for nothing.
+QImage ReadPNG(const std::string& nativePath) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, nativePath.c_str())) return {};
+  png.format = PNG_FORMAT_BGRA;  // the byte order of QImage::Format_ARGB32 on little-endian machines
+  if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+    png_image_free(&png);
+    return {};
+  }
+  QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+  if (image.isNull() ||
+      !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  return image;
+}
+
+bool IsPNG(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char signature[8] = {};
+  bool png = std::fread(signature, 1, sizeof signature, f) == sizeof signature && png_sig_cmp(signature, 0, 8) == 0;
+  std::fclose(f);
+  return png;
+}
+
+}  // namespace
+
 Ref<Picture> Picture::FromFile(const std::string& nativePath) {
-  QImageReader reader(QString::fromStdString(nativePath));
-  QImage image = reader.read();
+  QImage image;
+  if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && IsPNG(nativePath)) {
+    image = ReadPNG(nativePath);
+  } else {
+    QImageReader reader(QString::fromStdString(nativePath));
+    image = reader.read();
+  }
   if (image.isNull()) return nullptr;
   Ref<Picture> p = New<Picture>(0, 0);
   p->data_->image = image.convertToFormat(QImage::Format_ARGB32);
