@@ -144,3 +144,20 @@ TEST(BundleProcessTest, TheBackgroundCheckOffersANewerVersionFromTheFeedInInfoPl
   EXPECT_EQ(run.dialogs[0][4], "Schließen");
   EXPECT_EQ(run.errors.find("Failed to load Sparkle framework"), std::string::npos) << run.errors;
 }
+
+TEST(BundleProcessTest, QuittingWhileTheBackgroundCheckIsUnderWayEndsCleanly) {
+  // "localhost" is looked up in one of Qt's own threads, and the feed never answers: the program
+  // quits as soon as it is idle, with the check still under way.
+  LoopbackServer server;
+  server.Serve("/appcast.xml", LoopbackServer::Response::Hang());
+  std::string url = server.URL("/appcast.xml");
+  url.replace(url.find("127.0.0.1"), 9, "localhost");
+  BundleCopy bundle(true, url);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ProgramRun run = RunBundle(bundle, {"FW_QUIT_WHEN_IDLE=1"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Fatal signal"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.dialogs.empty());
+  }
+}

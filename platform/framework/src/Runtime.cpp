@@ -92,6 +92,14 @@ void RunEventLoop() {
 int Shutdown() {
   WindowList::CloseAll();
   Application::Register(nullptr);
+  // Take the native application down before the process's exit handlers run: work still under
+  // way in Qt's own threads (a host lookup of the update check, say) is wound up with it, instead
+  // of racing the destruction of Qt's globals.
+  if (g_app) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete g_app;
+    g_app = nullptr;
+  }
   return detail::QuitCode();
 }
 
