@@ -141,6 +141,8 @@ TEST_F(WindowTest, AnUnhandledExceptionTheApplicationDeclinesQuitsWithCodeOne) {
   Runtime::Dispatch("Test", [] { throw std::runtime_error("boom"); });
   EXPECT_EQ(ft::QuitCode(), 1);
   EXPECT_TRUE(ft::LogContains("boom"));
+  ASSERT_EQ(ft::ShownDialogs().size(), 1u);
+  EXPECT_NE(ft::ShownDialogs()[0].Message.find("boom"), std::string::npos) << "the message says what failed";
   ft::CaptureLog(false);
   ft::SetDialogScript(nullptr);
 }

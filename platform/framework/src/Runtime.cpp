@@ -144,7 +144,8 @@ void HandleRuntimeException(RuntimeException& e, const char* where) {
     }
     // The framework's own handling: say what happened and quit.
     System::DebugLog("Unhandled " + e.ClassName() + " in " + e.Where + ": " + e.Message);
-    MsgBox("Ein unerwarteter Fehler ist aufgetreten (" + e.ClassName() + "). Das Programm wird beendet.");
+    MsgBox("Ein unerwarteter Fehler ist aufgetreten (" + e.ClassName() + "): " + e.Message +
+           "\n\nDas Programm wird beendet.");
     Application::Quit(1);
   }
 }
