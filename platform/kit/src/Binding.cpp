@@ -60,7 +60,7 @@ int LoadPlugIns(const std::string& folder) {
 void Bind(const std::string& declaration) {
   auto it = Published().find(declaration);
   if (it == Published().end())
-    throw fw::RuntimeException("No plug-in provides \"" + declaration + "\".");
+    throw fw::RuntimeException("Kein Plug-in stellt \"" + declaration + "\" bereit.");
   Table()[declaration] = it->second;
 }
 
@@ -75,7 +75,7 @@ void UnbindAll() { Table().clear(); }
 void* Entry(const std::string& declaration) {
   auto it = Table().find(declaration);
   if (it == Table().end() || !it->second)
-    throw fw::RuntimeException("The kit operation \"" + declaration + "\" is not bound.");
+    throw fw::RuntimeException("Die Plug-in-Funktion \"" + declaration + "\" ist nicht gebunden.");
   return it->second;
 }
 
