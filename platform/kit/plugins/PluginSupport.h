@@ -8,6 +8,13 @@
 // The symbol every plug-in publishes; the kit looks it up by this name.
 #define WENDRIK_KIT_EXPORT extern "C" __attribute__((visibility("default")))
 
+// Publishes a plug-in's table of entry points (an array of KitExport) under that symbol.
+#define WENDRIK_KIT_PUBLISH(table)                                      \
+  WENDRIK_KIT_EXPORT const KitExport* WendrikKitExports(unsigned* count) { \
+    if (count) *count = sizeof(table) / sizeof((table)[0]);             \
+    return table;                                                       \
+  }
+
 namespace kit::plugin {
 
 // Runs a probe for an entry point. Only the framework's own exceptions may reach the caller; any

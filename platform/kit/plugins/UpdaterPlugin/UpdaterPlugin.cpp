@@ -105,7 +105,4 @@ const KitExport kExports[] = {
 
 }  // namespace
 
-WENDRIK_KIT_EXPORT const KitExport* WendrikKitExports(unsigned* count) {
-  if (count) *count = sizeof kExports / sizeof kExports[0];
-  return kExports;
-}
+WENDRIK_KIT_PUBLISH(kExports)
