@@ -37,7 +37,6 @@ Ref<FolderItem> ExecutableFile() {
   return FolderItem::FromNativePath(path.toStdString());
 }
 
-Ref<FolderItem> Application::BundleResources() const { return GetApplicationBundleResources(); }
 
 Ref<FolderItem> GetApplicationBundleResources() {
   return ExecutableFile()->Parent()->Parent()->Child("Resources");

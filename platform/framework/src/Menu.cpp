@@ -47,7 +47,6 @@ Ref<MenuItem> MenuItem::Lookup(const std::string& name) const {
 bool MenuItem::IsSeparator() const { return Text.Get() == "-"; }
 
 void MenuItem::Changed() {
-  ++generation_;
   ++g_menuGeneration;
 }
 

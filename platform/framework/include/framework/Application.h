@@ -21,9 +21,6 @@ class Application : public Object {
 
   // The running program's executable file.
   Ref<FolderItem> ExecutableFile() const;
-  // The item of the bundle's Resources folder: executable, its folder, the Contents folder, then its
-  // child "Resources" (nil included). A nil step before that raises NilObjectException.
-  Ref<FolderItem> BundleResources() const;
 
   void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
   bool HandleMenuCommand(const std::string& itemName);

@@ -34,12 +34,12 @@ class MenuItem : public Object {
 
   // Raised when the menu model changes, so that the shown menu bars follow it.
   void Changed();
+  // Counts changes to any menu model: a shown menu bar is rebuilt when it moved on.
   unsigned Generation() const noexcept;
 
  private:
   std::vector<Ref<MenuItem>> children_;
   MenuItem* parent_ = nullptr;
-  unsigned generation_ = 0;
 };
 
 // An item of the application menu.
