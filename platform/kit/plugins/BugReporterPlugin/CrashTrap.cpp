@@ -105,6 +105,19 @@ void RunHelper(char* argv[], int frameCount) {
   }
 }
 
+// Adds what every report names (the process and the program) to the helper's arguments, starts the
+// helper with the call stack, and ends the process. argv must have room for five more entries.
+[[noreturn]] void ReportAndExit(char* argv[], int n) {
+  const int frames = backtrace(g_frames, static_cast<int>(sizeof g_frames / sizeof g_frames[0]));
+  argv[n++] = g_flagPid;
+  argv[n++] = g_pid;
+  argv[n++] = g_flagProgram;
+  argv[n++] = g_program;
+  argv[n] = nullptr;
+  RunHelper(argv, frames);
+  _exit(1);
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void*) {
   if (g_reporting.test_and_set()) WaitForTheEnd();
   Number(g_signal, sizeof g_signal, static_cast<uintptr_t>(signal), 10);
@@ -114,7 +127,6 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
   Say(" in ");
   Say(g_program);
   Say("\n");
-  const int frames = backtrace(g_frames, static_cast<int>(sizeof g_frames / sizeof g_frames[0]));
   char* argv[12];
   int n = 0;
   argv[n++] = g_helper;
@@ -125,13 +137,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
     argv[n++] = g_flagAddress;
     argv[n++] = g_address;
   }
-  argv[n++] = g_flagPid;
-  argv[n++] = g_pid;
-  argv[n++] = g_flagProgram;
-  argv[n++] = g_program;
-  argv[n] = nullptr;
-  RunHelper(argv, frames);
-  _exit(1);
+  ReportAndExit(argv, n);
 }
 
 [[noreturn]] void OnTerminate() {
@@ -150,7 +156,6 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
   Say("std::terminate in ");
   Say(g_program);
   Say("\n");
-  const int frames = backtrace(g_frames, static_cast<int>(sizeof g_frames / sizeof g_frames[0]));
   char* argv[12];
   int n = 0;
   argv[n++] = g_helper;
@@ -163,13 +168,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
     argv[n++] = g_flagMessage;
     argv[n++] = g_message;
   }
-  argv[n++] = g_flagPid;
-  argv[n++] = g_pid;
-  argv[n++] = g_flagProgram;
-  argv[n++] = g_program;
-  argv[n] = nullptr;
-  RunHelper(argv, frames);
-  _exit(1);
+  ReportAndExit(argv, n);
 }
 
 }  // namespace
