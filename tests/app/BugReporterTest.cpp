@@ -15,18 +15,12 @@
 #include "kit/Binding.h"
 #include "kit/BugReporter.h"
 #include "kit/Declarations.h"
+#include "support/DialogRecord.h"
 
 namespace fs = std::filesystem;
 namespace ft = fw::testing;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 fs::path TempPath(const std::string& name) {
   return fs::temp_directory_path() / ("wendrik-report-" + std::to_string(::getpid()) + "-" + name);
@@ -169,17 +163,7 @@ class CrashTrapTest : public ::testing::Test {
     ft::SetExecutableFile(executable);
     BugReporter::init();
   }
-  std::vector<std::vector<std::string>> Recorded() const {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(ReadFile(record_));
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> fields;
-      std::istringstream f(line);
-      for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
-      lines.push_back(fields);
-    }
-    return lines;
-  }
+  std::vector<std::vector<std::string>> Recorded() const { return ReadDialogRecord(record_); }
   fs::path record_;
 };
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/Bundles.h"
+#include "support/DialogRecord.h"
 #include "support/LoopbackServer.h"
 
 extern char** environ;
@@ -27,25 +28,6 @@ struct ProgramRun {
   std::string errors;  // standard error
   std::vector<std::vector<std::string>> dialogs;  // the dialog record, one row of fields per dialog
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::vector<std::string>> ReadRecord(const std::filesystem::path& path) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(ReadFile(path));
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::istringstream f(line);
-    for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
-    rows.push_back(fields);
-  }
-  return rows;
-}
 
 // Starts the bundle's executable with the given environment added and waits until it ends, or
 // until `enough` holds for the dialogs recorded so far (then it is ended). A program that hangs
@@ -90,7 +72,7 @@ ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv
       ended = true;
       break;
     }
-    if (enough && enough(ReadRecord(record))) break;
+    if (enough && enough(ReadDialogRecord(record))) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!ended) {
@@ -100,7 +82,7 @@ ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv
     run.exitCode = WEXITSTATUS(status);
   }
   run.errors = ReadFile(errors);
-  run.dialogs = ReadRecord(record);
+  run.dialogs = ReadDialogRecord(record);
   return run;
 }
 
