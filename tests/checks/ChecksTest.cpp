@@ -15,6 +15,7 @@
 #include "kit/Declarations.h"
 #include "machine/Machine.h"
 #include "support/FakeKit.h"
+#include "support/ProgramState.h"
 
 namespace ft = fw::testing;
 using fw::Ref;
@@ -44,15 +45,7 @@ class ChecksTest : public ::testing::Test {
     FakeMac::Install();
     SetOSVersion("10.7.4");
   }
-  void TearDown() override {
-    ft::ResetFramework();
-    ft::CaptureLog(false);
-    ft::SetLocale("");
-    machine::SetProfileForTesting(std::nullopt);
-    ft::SetExecutableFile(std::nullopt);
-    ResetPictureHolders();
-    kit::UnbindAll();
-  }
+  void TearDown() override { ResetProgramState(); }
 
   static Ref<UncheckedMainWindow> Unchecked() { return fw::ImplicitInstance<UncheckedMainWindow>(); }
   // A fresh window for one case of a table.

@@ -20,6 +20,7 @@
 #include "framework/Testing.h"
 #include "kit/Binding.h"
 #include "machine/Machine.h"
+#include "support/ProgramState.h"
 
 extern char** environ;
 
@@ -75,15 +76,7 @@ class DescribedMacsTest : public ::testing::TestWithParam<Mac> {
     kit::UnbindAll();
     kit::BindAll(ProgramKitOperations());
   }
-  void TearDown() override {
-    ft::ResetFramework();
-    ft::CaptureLog(false);
-    ft::SetLocale("");
-    machine::SetProfileForTesting(std::nullopt);
-    ft::SetExecutableFile(std::nullopt);
-    ResetPictureHolders();
-    kit::UnbindAll();
-  }
+  void TearDown() override { ResetProgramState(); }
 };
 
 }  // namespace
