@@ -48,10 +48,8 @@ std::string BundleInfoString(const std::string& key) {
   Ref<FolderItem> contents = folder ? folder->Parent() : nullptr;
   Ref<FolderItem> plist = contents ? contents->Child("Info.plist") : nullptr;
   if (!plist) return {};
-  auto strings = machine::ReadInfoPlistStrings(plist->NativePath());
-  if (!strings) return {};
-  auto it = strings->find(key);
-  return it == strings->end() ? std::string() : it->second;
+  const auto info = machine::InfoPlist::Read(plist->NativePath());
+  return info ? info->String(key).value_or(std::string()) : std::string();
 }
 
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {

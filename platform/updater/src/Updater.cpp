@@ -9,9 +9,8 @@ namespace updater {
 
 namespace {
 
-std::string Value(const std::map<std::string, std::string>& strings, const char* key) {
-  auto it = strings.find(key);
-  return it == strings.end() ? std::string() : it->second;
+std::string Value(const machine::InfoPlist& plist, const char* key) {
+  return plist.String(key).value_or(std::string());
 }
 
 std::string LogText(Failure failure) {
@@ -30,7 +29,7 @@ std::string LogText(Failure failure) {
 }  // namespace
 
 Settings ReadSettings(const std::string& contentsFolder) {
-  auto strings = machine::ReadInfoPlistStrings(contentsFolder + "/Info.plist");
+  auto strings = machine::InfoPlist::Read(contentsFolder + "/Info.plist");
   if (!strings) throw UpdaterError("Die Einstellungen des Programms (Info.plist) können nicht gelesen werden.");
   Settings s;
   s.appName = Value(*strings, "CFBundleName");

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,8 +123,21 @@ bool OpenCLLoaderAvailable();
 // Returns the host path of the .app folder; nullopt when not found, when `bundleId` is empty or Applications is absent.
 std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId);
 
-// A bundle's Info.plist (XML or binary, at most 4 MiB) as a map of its top-level string values. nullopt when the file
-// cannot be read or parsed, or its top level is not a dictionary.
-std::optional<std::map<std::string, std::string>> ReadInfoPlistStrings(const std::string& plistPath);
+// A bundle's Info.plist (XML or binary, at most 4 MiB), read once and asked for values by key name. Keys are only
+// ever looked up by name, never enumerated: a binary plist may hold keys that no C string can stand for.
+class InfoPlist {
+ public:
+  // nullopt when the file cannot be read or parsed, or its top level is not a dictionary.
+  static std::optional<InfoPlist> Read(const std::string& plistPath);
+  // The same for the bytes of a plist already in memory.
+  static std::optional<InfoPlist> FromBytes(std::string_view bytes);
+
+  // The string value of a top-level key; nullopt when the key is absent or its value is no string.
+  std::optional<std::string> String(std::string_view key) const;
+
+ private:
+  explicit InfoPlist(std::shared_ptr<void> root) : root_(std::move(root)) {}
+  std::shared_ptr<void> root_;  // plist_t, a dictionary
+};
 
 }  // namespace machine

@@ -1,7 +1,6 @@
 #include "machine/Machine.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <plist/plist.h>
@@ -20,7 +19,6 @@ constexpr int kMaxBundleDepth = 4;  // Applications/X.app is depth 1
 struct PlistDeleter {
   void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -33,10 +31,10 @@ bool EndsWithAppIgnoringCase(const std::string& name) {
 }
 
 bool BundleHasIdentifier(const fs::path& bundle, std::string_view bundleId) {
-  const auto info = ReadInfoPlistStrings((bundle / "Contents" / "Info.plist").string());
+  const auto info = InfoPlist::Read((bundle / "Contents" / "Info.plist").string());
   if (!info) return false;
-  const auto it = info->find("CFBundleIdentifier");
-  return it != info->end() && EqualsIgnoringAsciiCase(it->second, bundleId);
+  const auto id = info->String("CFBundleIdentifier");
+  return id && EqualsIgnoringAsciiCase(*id, bundleId);
 }
 
 // Real (non-symlinked) sub-folders of `dir`, sorted by name; empty when unreadable.
@@ -57,36 +55,30 @@ std::vector<fs::path> SubFolders(const fs::path& dir) {
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>> ReadInfoPlistStrings(const std::string& plistPath) {
-  const auto data = internal::ReadFileLimited(plistPath, kMaxInfoPlistBytes, internal::OverLimit::Fail);
-  if (!data || data->empty()) return std::nullopt;
-
+std::optional<InfoPlist> InfoPlist::FromBytes(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes) return std::nullopt;
   plist_t raw = nullptr;
-  plist_from_memory(data->data(), static_cast<uint32_t>(data->size()), &raw);
-  PlistPtr root(raw);
-  if (!root || plist_get_node_type(raw) != PLIST_DICT) return std::nullopt;
+  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+  std::shared_ptr<void> root(raw, PlistDeleter{});
+  if (!raw || plist_get_node_type(raw) != PLIST_DICT) return std::nullopt;
+  return InfoPlist(std::move(root));
+}
 
-  std::map<std::string, std::string> out;
-  plist_dict_iter iter = nullptr;
-  plist_dict_new_iter(raw, &iter);
-  if (!iter) return std::nullopt;
-  for (;;) {
-    char* key = nullptr;
-    plist_t value = nullptr;
-    plist_dict_next_item(raw, iter, &key, &value);
-    if (!value) {
-      std::free(key);
-      break;
-    }
-    if (key && plist_get_node_type(value) == PLIST_STRING) {
-      uint64_t length = 0;
-      const char* s = plist_get_string_ptr(value, &length);
-      if (s) out.insert_or_assign(key, std::string(s, static_cast<std::size_t>(length)));
-    }
-    std::free(key);
-  }
-  std::free(iter);
-  return out;
+std::optional<InfoPlist> InfoPlist::Read(const std::string& plistPath) {
+  const auto data = internal::ReadFileLimited(plistPath, kMaxInfoPlistBytes, internal::OverLimit::Fail);
+  if (!data) return std::nullopt;
+  return FromBytes(*data);
+}
+
+std::optional<std::string> InfoPlist::String(std::string_view key) const {
+  // plist_dict_get_item compares C strings: a key with a NUL byte can never match one of ours.
+  if (key.find('\0') != std::string_view::npos) return std::nullopt;
+  const plist_t value = plist_dict_get_item(static_cast<plist_t>(root_.get()), std::string(key).c_str());
+  if (!value || plist_get_node_type(value) != PLIST_STRING) return std::nullopt;
+  uint64_t length = 0;
+  const char* s = plist_get_string_ptr(value, &length);
+  if (!s) return std::nullopt;
+  return std::string(s, static_cast<std::size_t>(length));
 }
 
 std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId) {

@@ -65,7 +65,11 @@ TEST_F(BundlesTest, ReadsXmlAndBinaryInfoPlists) {
     SCOPED_TRACE(format == Format::Xml ? "xml" : "binary");
     const std::string path = root_ / (format == Format::Xml ? "xml.plist" : "bin.plist");
     WriteFile(path, MakeInfoPlist(strings, format));
-    EXPECT_EQ(ReadInfoPlistStrings(path), strings);  // non-string values left out
+    const auto info = InfoPlist::Read(path);
+    ASSERT_TRUE(info);
+    for (const auto& [key, value] : strings) EXPECT_EQ(info->String(key), value) << key;
+    EXPECT_EQ(info->String("NoSuchKey"), std::nullopt);
+    EXPECT_EQ(info->String("LSRequiresNativeExecution"), std::nullopt);  // not a string
   }
 }
 
@@ -97,10 +101,10 @@ TEST_F(BundlesTest, UnreadableInfoPlistsGiveNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile(root_ / "Info.plist", c.contents);
-    EXPECT_EQ(ReadInfoPlistStrings(root_ / "Info.plist"), std::nullopt);
+    EXPECT_FALSE(InfoPlist::Read(root_ / "Info.plist"));
   }
-  EXPECT_EQ(ReadInfoPlistStrings(root_ / "missing.plist"), std::nullopt);
-  EXPECT_EQ(ReadInfoPlistStrings(root_.path()), std::nullopt);  // a folder
+  EXPECT_FALSE(InfoPlist::Read(root_ / "missing.plist"));
+  EXPECT_FALSE(InfoPlist::Read(root_.path()));  // a folder
 }
 
 TEST_F(BundlesTest, FindsBundlesByIdentifier) {
