@@ -11,6 +11,7 @@
 #include "framework/Framework.h"
 #include "framework/Testing.h"
 #include "info/InfoWindow.h"
+#include "info/Topics.h"
 
 namespace ft = fw::testing;
 using fw::Ref;
@@ -31,31 +32,6 @@ class OtherWindow : public fw::Window {
  protected:
   void Layout() override { Title = "Other"; }
 };
-
-struct Topic {
-  const char* name;
-  void (InfoWindow::*show)();
-  const char* heading;
-  const char* text;
-  const char* headingText;
-};
-
-const Topic kTopics[] = {
-    {"CPU", &InfoWindow::ShowCPU, "uCPU", "iCPU", "CPU"},
-    {"RAM", &InfoWindow::ShowRAM, "uRAM", "iRAM", "RAM (Arbeitsspeicher)"},
-    {"HD", &InfoWindow::ShowHD, "uHD", "iHD", "Festplatte"},
-    {"VRAM", &InfoWindow::ShowVRAM, "uVRAM", "iVRAM", "Video-RAM"},
-    {"OpenCL", &InfoWindow::ShowOpenCL, "uOpenCL", "iOpenCL", "OpenCL GPU"},
-    {"64", &InfoWindow::Show64, "u64", "i64", "64-Bit-Modus"},
-    {"Rosetta", &InfoWindow::ShowRosetta, "uRosetta", "iRosetta", "PPC-Programme suchen"},
-    {"AppStore", &InfoWindow::ShowAppStore, "uAppStore", "iAppStore", "App Store"},
-    {"OS", &InfoWindow::ShowOS, "uOS", "iOS", "OS X Version"},
-    {"Modell", &InfoWindow::ShowModell, "uModell", "iModell", "Mac Modell"},
-    {"KEXT", &InfoWindow::ShowKEXT, "uKEXT", "iKEXT", "Extensions suchen"},
-};
-
-// What a help icon does: name the class and call one topic method on what it answers.
-void ShowTopic(const Topic& topic) { (InfoWindow::Instance().Get()->*topic.show)(); }
 
 std::set<std::string> VisibleLabels(fw::Window& w) {
   std::set<std::string> names;
