@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/ControlProperties.h"
 #include "common/HelpCanvas.h"
 #include "common/KorvidCanvas.h"
 #include "info/Explanations.h"
@@ -65,24 +66,8 @@ const ControlSpec kControls[] = {
 };
 static_assert(std::size(kControls) == 24);
 
-void ApplyCommon(fw::Control& c, const ControlSpec& row, int tabIndex) {
-  c.Left = row.left;
-  c.Top = row.top;
-  c.Width = row.width;
-  c.Height = row.height;
-  c.LockLeft = false;
-  c.LockTop = false;
-  c.LockRight = false;
-  c.LockBottom = false;
-  c.TabPanelIndex = 0;
-  c.TabIndex = tabIndex;
-  c.Enabled = true;
-  c.HelpTag = "";
-  c.InitialParent = "";
-}
-
 void ApplyLabel(fw::Label& c, const ControlSpec& row, int tabIndex) {
-  ApplyCommon(c, row, tabIndex);
+  DeclarePlace(c, row.left, row.top, row.width, row.height, tabIndex);
   const bool heading = row.kind == ControlSpec::kHeading;
   c.Visible = false;
   c.Text = row.text;
@@ -109,15 +94,9 @@ void CreateControl(InfoWindow& window, const ControlSpec& row, int tabIndex) {
       // The banner sets its own picture and edges when it opens.
       fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
       window.AddControl(row.name, c);
-      ApplyCommon(*c, row, tabIndex);
+      DeclarePlace(*c, row.left, row.top, row.width, row.height, tabIndex);
       c->Visible = true;
-      c->TabStop = true;
-      c->AutoDeactivate = true;
-      c->UseFocusRing = true;
-      c->AcceptFocus = false;
-      c->AcceptTabs = false;
-      c->DoubleBuffer = false;
-      c->EraseBackground = true;
+      DeclarePlainCanvas(*c);
       break;
     }
     case ControlSpec::kQuestionMark: {

@@ -3,6 +3,7 @@
 #include "framework/Framework.h"
 #include "framework/Runtime.h"
 #include "framework/Testing.h"
+#include "support/RecordingApp.h"
 
 using namespace fw;
 namespace ft = fw::testing;
@@ -10,15 +11,6 @@ namespace ft = fw::testing;
 namespace {
 
 std::vector<std::string> g_trace;
-
-class RecordingApp : public Application {
- public:
-  bool Event_UnhandledException(const RuntimeException& e) override {
-    errors.push_back(e.ClassName() + " in " + e.Where + ": " + e.Message);
-    return true;
-  }
-  std::vector<std::string> errors;
-};
 
 class TraceWindow : public Window {
  public:

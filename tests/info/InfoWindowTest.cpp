@@ -10,6 +10,7 @@
 #include "common/Pictures.h"
 #include "framework/Framework.h"
 #include "framework/Testing.h"
+#include "support/RecordingApp.h"
 #include "info/InfoWindow.h"
 #include "info/Topics.h"
 
@@ -17,15 +18,6 @@ namespace ft = fw::testing;
 using fw::Ref;
 
 namespace {
-
-class RecordingApp : public fw::Application {
- public:
-  bool Event_UnhandledException(const fw::RuntimeException& e) override {
-    errors.push_back(e.ClassName() + " in " + e.Where + ": " + e.Message);
-    return true;
-  }
-  std::vector<std::string> errors;
-};
 
 // Another window of the program, to stand in front of the explanation window.
 class OtherWindow : public fw::Window {
