@@ -37,9 +37,8 @@ inline constexpr const char* kHD =
     "System und der virtuelle Speicher reibungslos arbeiten können.";
 
 inline constexpr const char* kVRAM =
-    "Apple stellt an den Grafikspeicher (Video-RAM) keine Anforderungen. Er sollte aber nicht "
-    "weniger als 64 Megabyte umfassen; ab 256 Megabyte kommt die Hardwarebeschleunigung des Systems voll zur "
-    "Geltung.\r"
+    "Apple macht für den Grafikspeicher keine Vorgaben. Er sollte aber mindestens 64 Megabyte "
+    "umfassen; ab 256 Megabyte arbeitet die Hardwarebeschleunigung des Systems am besten.\r"
     "Wenn Sie hier eine rote Ampel bekommen, ist Ihr Mac nicht für Lion geeignet. Es lohnt sich, "
     "über einen neuen Mac nachzudenken.\r"
     "Wenn Sie hier eine gelbe Ampel bekommen, wird Mountain Lion funktionieren, die "
@@ -93,8 +92,8 @@ inline constexpr const char* kModell =
 inline constexpr const char* kKEXT =
     "Systemerweiterungen mit 32 Bit funktionieren unter Mountain Lion nicht mehr.\r"
     "Hier können Sie Ihren Mac nach 32-Bit-Systemerweiterungen durchsuchen. Werden Erweiterungen "
-    "aufgeführt, kann es sein, dass manche Programme oder Geräte (UMTS-Modems, Drucker, Scanner, "
-    "Festplatten und Ähnliches) nicht mehr funktionieren. Wenden Sie sich in diesem Fall an den "
+    "aufgeführt, funktionieren manche Programme oder Geräte (UMTS-Modems, Drucker, Scanner, "
+    "Festplatten und Ähnliches) unter Umständen nicht mehr. Wenden Sie sich in diesem Fall an den "
     "Hersteller der Erweiterung; einen Hinweis auf ihn gibt die Spalte „ID“ der Liste.";
 
 }  // namespace explanations
