@@ -499,3 +499,32 @@ TEST_F(WindowTest, LabelsBreakAlignAndStartAsTheProgramSays) {
     w->Close();
   }
 }
+
+TEST_F(WindowTest, NativeDialogsShowPlainTextAndDispatchTheirButtons) {
+  ft::SetDialogScript(nullptr);
+  std::vector<std::vector<std::string>> seen;
+  std::vector<std::string> presses = {"OK", "Senden", "Schließen"};
+  ft::AnswerModalDialogs([&](const std::vector<std::string>& texts) {
+    seen.push_back(texts);
+    if (presses.empty()) return std::string();
+    std::string next = presses.front();
+    presses.erase(presses.begin());
+    return next;
+  });
+  const std::string markup = "<b>Seite</b> nicht geladen: <html> & &amp; mehr";
+  MsgBox(markup);
+  DialogSpec report;
+  report.Id = "Report";
+  report.Message = "Senden?";
+  report.Buttons = {{"Senden", false, [](const std::string&) { throw RuntimeException("send failed"); }},
+                    {"Schließen", true, {}}};
+  DialogResult result = RunDialog(report);
+  ft::AnswerModalDialogs(nullptr);
+
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(std::find(seen[0].begin(), seen[0].end(), markup), seen[0].end()) << "MsgBox shows its text as it is";
+  EXPECT_EQ(result.Button, 1);
+  EXPECT_EQ(app->errors, std::vector<std::string>{"RuntimeException in Report.Senden: send failed"})
+      << "a button's action goes through the dispatch boundary; the dialog stays open";
+  EXPECT_EQ(ft::QuitCode(), -1);
+}
