@@ -1,7 +1,6 @@
 // The kit's file operations through the bundle's plug-in: bundles in both layouts and plist
 // formats, paths inside the boot volume, Finder icons, and revealing an item.
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "PlistSupport.h"
 #include "TestSupport.h"
 #include "app/Startup.h"
 #include "framework/FolderItem.h"
@@ -41,16 +41,7 @@ class FilesTest : public ::testing::Test {
 };
 
 std::string Plist(const std::map<std::string, std::string>& strings, bool binary) {
-  plist_t dict = plist_new_dict();
-  for (const auto& [key, value] : strings) plist_dict_set_item(dict, key.c_str(), plist_new_string(value.c_str()));
-  char* data = nullptr;
-  uint32_t length = 0;
-  if (binary) plist_to_bin(dict, &data, &length);
-  else plist_to_xml(dict, &data, &length);
-  std::string out(data, length);
-  binary ? plist_to_bin_free(data) : plist_to_xml_free(data);
-  plist_free(dict);
-  return out;
+  return machine::testing::PlistBytes(strings, binary ? machine::testing::Format::Binary : machine::testing::Format::Xml);
 }
 
 void Put32(std::string& s, uint32_t v) {

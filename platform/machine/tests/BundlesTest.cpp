@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "PlistSupport.h"
 #include "TestSupport.h"
 
 namespace machine {
@@ -13,32 +14,16 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
-enum class Format { Xml, Binary };
+using testing::Format;
 
 // An Info.plist with the given strings plus a few non-string values that must be left out.
 std::string MakeInfoPlist(const std::map<std::string, std::string>& strings, Format format) {
-  plist_t dict = plist_new_dict();
-  for (const auto& [key, value] : strings) plist_dict_set_item(dict, key.c_str(), plist_new_string(value.c_str()));
-  plist_dict_set_item(dict, "LSRequiresNativeExecution", plist_new_bool(1));
-  plist_dict_set_item(dict, "NSHighResolutionCapable", plist_new_uint(1));
   plist_t types = plist_new_array();
   plist_array_append_item(types, plist_new_string("public.item"));
-  plist_dict_set_item(dict, "CFBundleDocumentTypes", types);
-
-  char* data = nullptr;
-  uint32_t length = 0;
-  std::string out;
-  if (format == Format::Xml) {
-    plist_to_xml(dict, &data, &length);
-    out.assign(data, length);
-    plist_to_xml_free(data);
-  } else {
-    plist_to_bin(dict, &data, &length);
-    out.assign(data, length);
-    plist_to_bin_free(data);
-  }
-  plist_free(dict);
-  return out;
+  return testing::PlistBytes(strings, format,
+                             {{"LSRequiresNativeExecution", plist_new_bool(1)},
+                              {"NSHighResolutionCapable", plist_new_uint(1)},
+                              {"CFBundleDocumentTypes", types}});
 }
 
 class BundlesTest : public ::testing::Test {
