@@ -139,7 +139,8 @@ void Shell::Execute(const std::string& command) {
       usleep(5000);
     }
     pid_t done = waitpid(pid, &status, WNOHANG);
-    exited = done == pid || (done < 0 && errno != EINTR);
+    // Reaped elsewhere (ECHILD): the end of the output tells that the command is over.
+    exited = done == pid || (done < 0 && errno != EINTR && (errno != ECHILD || !open));
     if (!exited && Clock::now() >= deadline) {
       kill(-pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
