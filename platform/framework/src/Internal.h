@@ -17,6 +17,10 @@ std::string ClassNameOf(const Object& object);
 // Raises one of the control's events through the dispatch boundary; a closed control raises none.
 void RaiseEvent(Control& control, const char* event, const std::function<void()>& fn);
 
+// "file://" URL of a path: every byte outside the unreserved ones percent-encoded, so that names
+// that are no UTF-8 keep their bytes; a folder's URL ends in "/".
+std::string FileURL(const std::string& path, bool folder);
+
 void ApplyVisibility(Control& control, bool visible);
 void ApplyTabOrder(Window& window);
 
