@@ -27,14 +27,13 @@ ControlNative::~ControlNative() {
   }
 }
 
-namespace {
-
-// Widgets wait here, hidden, until their window takes them.
 QWidget* Nursery() {
   static QPointer<QWidget> nursery;
   if (!nursery) nursery = new QWidget;
   return nursery;
 }
+
+namespace {
 
 class CanvasWidget : public QWidget {
  public:
