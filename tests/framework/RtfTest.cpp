@@ -167,6 +167,14 @@ TEST(Rtf, NewRtfReplacesTheText) {
   EXPECT_EQ(area->Text.Get(), "neu");
 }
 
+TEST(Rtf, AStyledTextOutlivesItsAreaAsAnEmptyOne) {
+  Ref<StyledText> st = AreaWith("{\\rtf1 x}")->StyledText();
+  st->RTFData = "{\\rtf1 y}";
+  EXPECT_EQ(st->Text(), "");
+  EXPECT_EQ(st->StyleRunCount(), 0);
+  EXPECT_EQ(st->ParagraphCount(), 0);
+}
+
 // Broken and hostile texts: each reads to what its intact part says, in time and memory that
 // follow its length.
 TEST(Rtf, HostileInputIsReadToItsIntactPart) {

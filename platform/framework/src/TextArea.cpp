@@ -153,7 +153,10 @@ TextArea::TextArea()
   styled_->RTFData.OnSet([this](const std::string& rtf) { Fill(*EditOf(*this), rtf::Read(rtf)); });
 }
 
-TextArea::~TextArea() { styled_->Detach(); }
+TextArea::~TextArea() {
+  styled_->area_ = nullptr;
+  styled_->RTFData.OnSet(nullptr);
+}
 
 // ---- StyledText -----------------------------------------------------------------------------
 

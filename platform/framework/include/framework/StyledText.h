@@ -44,9 +44,9 @@ class StyledText : public Object {
 
   // Only a text area makes its styled text; a styled text outlives its text area as an empty one.
   explicit StyledText(TextArea* area);
-  void Detach() { area_ = nullptr; }
 
  private:
+  friend class TextArea;
   TextArea* area_;
 };
 
