@@ -60,7 +60,7 @@ class AboutWindowTest : public ::testing::Test {
   // Chooses "Über Wendrik..." as the user would; answers the About window then open.
   Ref<AboutWindow> ChooseAbout() const {
     EXPECT_TRUE(fw::DoMenuCommand("AppleAbout"));
-    return fw::Cast<AboutWindow>(fw::WindowList::OfClass(typeid(AboutWindow)));
+    return fw::Cast<AboutWindow>(fw::WindowList::Implicit(typeid(AboutWindow)));
   }
 
   static std::string Shown(const Ref<AboutWindow>& w) { return w->TextArea1()->StyledText()->Text(); }
@@ -223,6 +223,6 @@ TEST_F(AboutWindowTest, ANilFolderAboveTheExecutableRaisesOnceOnly) {
 
     EXPECT_EQ(Shown(ChooseAbout()), "");
     EXPECT_EQ(app->errors.size(), 1u) << "the failure is not retried";
-    ft::ClickCloseBox(*fw::WindowList::OfClass(typeid(AboutWindow)));
+    ft::ClickCloseBox(*fw::WindowList::Implicit(typeid(AboutWindow)));
   }
 }
