@@ -35,10 +35,9 @@ std::uint32_t Little32(const std::uint8_t* p) {
 }
 std::uint64_t Big64(const std::uint8_t* p) { return std::uint64_t{Big32(p)} << 32 | Big32(p + 4); }
 
-// A thin header at `offset`, which must lie wholly within the `limit` bytes from there.
-std::optional<Header> ReadThin(const Source& source, std::uint64_t offset, std::uint64_t limit) {
-  std::array<std::uint8_t, kHeaderSize64> bytes;
-  if (limit < 4 || !source.ReadAt(offset, std::span(bytes).first(4))) return std::nullopt;
+// A thin header from the bytes at its start, which may be fewer than a header needs.
+std::optional<Header> ParseThin(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 4) return std::nullopt;
   std::size_t size;
   bool big;
   switch (Big32(bytes.data())) {
@@ -48,15 +47,22 @@ std::optional<Header> ReadThin(const Source& source, std::uint64_t offset, std::
     case kCigam64: size = kHeaderSize64; big = false; break;
     default: return std::nullopt;
   }
-  if (limit < size || !source.ReadAt(offset, std::span(bytes).first(size))) return std::nullopt;
+  if (bytes.size() < size) return std::nullopt;
   auto word = [&](std::size_t at) { return big ? Big32(&bytes[at]) : Little32(&bytes[at]); };
   return Header{word(4), word(8), word(12)};
 }
 
+// Up to a header's worth of bytes at `offset`, no more than `limit`; empty when they cannot be read.
+std::span<const std::uint8_t> HeadBytes(const Source& source, std::uint64_t offset, std::uint64_t limit,
+                                        std::array<std::uint8_t, kHeaderSize64>& buffer) {
+  const std::size_t n = limit < buffer.size() ? static_cast<std::size_t>(limit) : buffer.size();
+  if (!source.ReadAt(offset, std::span(buffer).first(n))) return {};
+  return std::span(buffer).first(n);
+}
+
 // A universal file: the architecture table must fit in the file, and no slice may begin inside it.
-std::optional<Universal> ReadUniversal(const Source& source, bool wide) {
-  std::array<std::uint8_t, kFatHeaderSize> head;
-  if (!source.ReadAt(0, head)) return std::nullopt;
+std::optional<Universal> ReadUniversal(const Source& source, std::span<const std::uint8_t> head, bool wide) {
+  if (head.size() < kFatHeaderSize) return std::nullopt;
   const std::uint32_t count = Big32(&head[4]);
   if (count == 0 || count > kMaxArchitectures) return std::nullopt;
   const std::size_t entry = wide ? kFatArchSize64 : kFatArchSize32;
@@ -74,7 +80,8 @@ std::optional<Universal> ReadUniversal(const Source& source, bool wide) {
     Slice slice{Big32(arch), Big32(arch + 4), std::nullopt};
     if (offset < source.Size()) {
       const std::uint64_t inFile = source.Size() - offset;
-      slice.header = ReadThin(source, offset, size < inFile ? size : inFile);
+      std::array<std::uint8_t, kHeaderSize64> buffer;
+      slice.header = ParseThin(HeadBytes(source, offset, size < inFile ? size : inFile, buffer));
     }
     universal.slices.push_back(slice);
   }
@@ -173,14 +180,15 @@ bool FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const
 }
 
 Reading Read(const Source& source) {
-  std::array<std::uint8_t, 4> magic;
-  if (!source.ReadAt(0, magic)) return NotMachO{};
-  const std::uint32_t word = Big32(magic.data());
-  if (word == kFatMagic || word == kFatMagic64) {
-    if (std::optional<Universal> universal = ReadUniversal(source, word == kFatMagic64)) return std::move(*universal);
+  std::array<std::uint8_t, kHeaderSize64> buffer;
+  const std::span<const std::uint8_t> head = HeadBytes(source, 0, source.Size(), buffer);
+  if (head.size() < 4) return NotMachO{};
+  const std::uint32_t magic = Big32(head.data());
+  if (magic == kFatMagic || magic == kFatMagic64) {
+    if (std::optional<Universal> universal = ReadUniversal(source, head, magic == kFatMagic64)) return std::move(*universal);
     return NotMachO{};
   }
-  if (std::optional<Header> header = ReadThin(source, 0, source.Size())) return *header;
+  if (std::optional<Header> header = ParseThin(head)) return *header;
   return NotMachO{};
 }
 

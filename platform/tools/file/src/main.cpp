@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -25,6 +26,10 @@ namespace {
 
 // The name as `file` shows it: characters the locale cannot print become "\ooo", byte by byte.
 std::string Printable(std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) return std::string(name);
+  // Only now the user's character set: loading it costs more than the rest of a run.
+  static const bool localeSet = std::setlocale(LC_CTYPE, "") != nullptr;
+  (void)localeSet;
   std::string out;
   std::mbstate_t state{};
   std::size_t i = 0;
@@ -116,7 +121,6 @@ int main(int argc, char** argv) {
     std::fputs("Usage: file FILE...\n", stderr);
     return 1;
   }
-  std::setlocale(LC_CTYPE, "");
   for (int i = 1; i < argc; ++i) Describe(argv[i]);
   return 0;
 }
