@@ -53,7 +53,7 @@ std::string Printable(std::string_view name) {
 
 // The system's `file`: the first one on PATH that is not this program, which stands first there.
 const std::optional<std::string>& SystemFile() {
-  static const std::optional<std::string> found = [] () -> std::optional<std::string> {
+  static const std::optional<std::string> found = []() -> std::optional<std::string> {
     struct stat self {};
     const bool knowSelf = ::stat("/proc/self/exe", &self) == 0;
     const char* path = std::getenv("PATH");
@@ -74,6 +74,14 @@ const std::optional<std::string>& SystemFile() {
   return found;
 }
 
+void Print(const std::string& path, const std::string& description) {
+  std::fputs((Printable(path) + ": " + description + "\n").c_str(), stdout);
+}
+
+std::string CannotOpen(const std::string& path, int error) {
+  return "cannot open `" + Printable(path) + "' (" + std::strerror(error) + ")";
+}
+
 // Hands the path to the system's `file`, which writes its line to our standard output; without one,
 // or when it cannot be started, prints `fallback`.
 void DescribeBySystem(const std::string& path, const std::string& fallback) {
@@ -88,24 +96,16 @@ void DescribeBySystem(const std::string& path, const std::string& fallback) {
       return;
     }
   }
-  std::fputs((Printable(path) + ": " + fallback + "\n").c_str(), stdout);
+  Print(path, fallback);
 }
 
 void Describe(const std::string& path) {
-  auto cannotOpen = [&](int error) {
-    const std::string shown = Printable(path);
-    return "cannot open `" + shown + "' (" + std::strerror(error) + ")";
-  };
-  // Only regular files are opened: a FIFO or a device is never read here.
+  // Only regular files are opened: a FIFO or a device is never read here, a link never followed.
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    const int error = errno;
-    std::fputs((Printable(path) + ": " + cannotOpen(error) + "\n").c_str(), stdout);
-    return;
-  }
+  if (::lstat(path.c_str(), &st) != 0) return Print(path, CannotOpen(path, errno));
   if (!S_ISREG(st.st_mode)) return DescribeBySystem(path, "data");
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return DescribeBySystem(path, cannotOpen(errno));
+  if (fd < 0) return DescribeBySystem(path, CannotOpen(path, errno));
   machofile::Reading reading = machofile::NotMachO{};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
     reading = machofile::Read(machofile::FileSource(fd, static_cast<std::uint64_t>(st.st_size)));
