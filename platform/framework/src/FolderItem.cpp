@@ -2,10 +2,8 @@
 
 #include <QUrl>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,35 +46,6 @@ const std::vector<std::string>& Listing(const std::string& folder) {
   std::sort(cached.begin(), cached.end());
   if (ec) cachedFolder.clear();
   return cached;
-}
-
-std::string TypeFromFinderInfo(const uint8_t* info, size_t size) {
-  if (size < 4) return {};
-  std::string type(reinterpret_cast<const char*>(info), 4);
-  if (type == std::string(4, '\0')) return {};
-  return type;
-}
-
-// AppleDouble: magic 0x00051607, version, 16 filler bytes, entry count, then entries of
-// (id, offset, length); entry 9 holds the Finder info.
-std::string TypeFromAppleDouble(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto be32 = [&](size_t at) -> uint32_t {
-    return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
-  };
-  if (data.size() < 26 || be32(0) != 0x00051607u) return {};
-  size_t count = (size_t(data[24]) << 8) | data[25];
-  for (size_t i = 0; i < count; ++i) {
-    size_t entry = 26 + i * 12;
-    if (entry + 12 > data.size()) return {};
-    uint32_t id = be32(entry), offset = be32(entry + 4), length = be32(entry + 8);
-    if (id != 9) continue;
-    if (offset > data.size() || length > data.size() - offset) return {};
-    return TypeFromFinderInfo(data.data() + offset, length);
-  }
-  return {};
 }
 
 }  // namespace
@@ -146,14 +115,7 @@ int64_t FolderItem::Length() const {
   return ec ? 0 : static_cast<int64_t>(size);
 }
 
-std::string FolderItem::MacType() const {
-  std::array<uint8_t, 32> info{};
-  ssize_t n = lgetxattr(path_.c_str(), "user.com.apple.FinderInfo", info.data(), info.size());
-  if (n < 0) n = lgetxattr(path_.c_str(), "com.apple.FinderInfo", info.data(), info.size());
-  if (n > 0) return TypeFromFinderInfo(info.data(), static_cast<size_t>(n));
-  fs::path p(path_);
-  return TypeFromAppleDouble((p.parent_path() / ("._" + p.filename().string())).string());
-}
+std::string FolderItem::MacType() const { return machine::TypeCode(path_); }
 
 int FolderItem::Count() const {
   if (!Directory()) return 0;

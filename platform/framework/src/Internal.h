@@ -14,6 +14,8 @@ std::string Where(const Window& window, const char* event);
 std::string ClassNameOf(const Object& object);
 
 void ApplyVisibility(Control& control, bool visible);
+// Keeps the control's widget in the font its text style names.
+void WatchTextStyle(Control& control, TextStyle& style);
 void ApplyTabOrder(Window& window);
 
 }  // namespace fw::detail
