@@ -62,6 +62,7 @@ class ListView : public QTreeWidget {
     header()->setSectionsMovable(false);
     header()->setHighlightSections(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setMinimumSectionSize(0);
   }
   void Detach() { owner_ = nullptr; }
   Listbox* Owner() const { return owner_; }
@@ -83,7 +84,7 @@ class ListView : public QTreeWidget {
   Listbox* owner_;
 };
 
-struct Listbox::Native {
+struct Listbox::NativeList {
   ListView* view;
   QTreeWidgetItem* Item(int row) const { return view->topLevelItem(row); }
   int FirstSelected() const {
@@ -116,7 +117,7 @@ void ApplyScrollBars(Listbox& list, ListView* view) {
 
 Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListView(this))) {
   auto* view = static_cast<ListView*>(Control::Native().widget.data());
-  native_ = new Native{view};
+  native_ = new NativeList{view};
   Control::Native().detach = [view] { view->Detach(); };
   detail::WatchTextStyle(*this, *this);
 

@@ -52,8 +52,8 @@ class QueryReader {
   }
   bool Or() {
     if (Accept("||")) return true;
-    if (at_ + 2 < text_.size() && Equals(text_.substr(at_, 2), "or") &&
-        (text_[at_ + 2] == ' ' || text_[at_ + 2] == '\t')) {
+    if (at_ + 2 <= text_.size() && Equals(text_.substr(at_, 2), "or") &&
+        (at_ + 2 == text_.size() || text_[at_ + 2] == ' ' || text_[at_ + 2] == '\t')) {
       at_ += 2;
       return true;
     }
