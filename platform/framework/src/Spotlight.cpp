@@ -153,4 +153,9 @@ void SpotlightQuery::Stop() {
 
 bool SpotlightQuery::Running() const noexcept { return live_ != nullptr; }
 
+bool detail::SpotlightAccess::Gathered(SpotlightQuery& query) {
+  auto& live = query.live_;
+  return live && live->index->Gathered() && live->index->Waiting() == 0;
+}
+
 }  // namespace fw

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include "Internal.h"
 #include "Native.h"
 #include "Seams.h"
 #include "framework/Application.h"
@@ -224,6 +225,8 @@ void ClickRow(Listbox& list, int row, bool extend) {
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, mods);
   QApplication::sendEvent(target, &release);
 }
+
+bool Gathered(SpotlightQuery& query) { return detail::SpotlightAccess::Gathered(query); }
 
 void ResizeByUser(Window& window, int width, int height) {
   QWidget* frame = window.Native().frame;

@@ -84,6 +84,7 @@ void ResetFramework();
 
 namespace fw {
 class Listbox;
+class SpotlightQuery;
 }
 
 namespace fw::testing {
@@ -92,6 +93,8 @@ std::vector<int> ShownColumnWidths(Listbox& list);
 std::vector<std::string> ShownHeadings(Listbox& list);
 // Clicks a row as the user does; with extend, Ctrl is held and the row joins the selection.
 void ClickRow(Listbox& list, int row, bool extend = false);
+// Whether the query has gathered the volume and delivered all it found.
+bool Gathered(SpotlightQuery& query);
 // Drags the window's corner until its content area would have this size.
 void ResizeByUser(Window& window, int width, int height);
 }  // namespace fw::testing
