@@ -1,13 +1,16 @@
 #include "framework/FolderItem.h"
 
-#include <QUrl>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
+#include "Internal.h"
 #include "Seams.h"
 #include "framework/Picture.h"
 #include "framework/Text.h"
@@ -21,31 +24,62 @@ namespace {
 
 std::string Normalise(std::string path) {
   if (path.empty()) return path;
-  std::string out = fs::path(path).lexically_normal().string();
+  fs::path p(path);
+  if (p.is_relative()) {
+    std::error_code ec;
+    fs::path base = fs::current_path(ec);
+    if (!ec) p = base / p;
+  }
+  std::string out = p.lexically_normal().string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
 }
 
-// Children of a folder in name order, without following links; cached for the last folder asked,
-// so that walking a folder by index costs one listing, not one per child.
-const std::vector<std::string>& Listing(const std::string& folder) {
-  static std::string cachedFolder;
-  static fs::file_time_type cachedTime;
-  static std::vector<std::string> cached;
+using Names = std::vector<std::string>;
+
+// Children of a folder in byte order of their names, without following links. The last few
+// folders listed are kept (a walk goes down and comes back up), each until its folder changes, so
+// that numbering children by index costs one listing per folder, not one per child.
+std::shared_ptr<const Names> Listing(const std::string& folder) {
+  struct Entry {
+    std::string folder;
+    fs::file_time_type time;
+    std::shared_ptr<const Names> names;
+  };
+  static std::mutex mutex;
+  static std::deque<Entry> cache;  // most recent first
+  constexpr size_t kKept = 8;
+
   std::error_code ec;
-  auto time = fs::last_write_time(folder, ec);
-  if (!ec && folder == cachedFolder && time == cachedTime) return cached;
-  cached.clear();
-  cachedFolder = folder;
-  cachedTime = time;
-  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    cached.push_back(name);
+  const auto time = fs::last_write_time(folder, ec);
+  std::lock_guard lock(mutex);
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->folder != folder) continue;
+    if (!ec && it->time == time) {
+      Entry hit = std::move(*it);
+      cache.erase(it);
+      cache.push_front(std::move(hit));
+      return cache.front().names;
+    }
+    cache.erase(it);
+    break;
   }
-  std::sort(cached.begin(), cached.end());
-  if (ec) cachedFolder.clear();
-  return cached;
+  auto names = std::make_shared<Names>();
+  std::error_code listEc;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, listEc), end;
+       !listEc && it != end; it.increment(listEc))
+    names->push_back(it->path().filename().string());
+  std::sort(names->begin(), names->end());
+  if (!ec && !listEc) {
+    cache.push_front({folder, time, names});
+    if (cache.size() > kKept) cache.pop_back();
+  }
+  return names;
+}
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -66,10 +100,22 @@ std::string FolderItem::POSIXPath() const {
   return path_;
 }
 
-std::string FolderItem::URLPath() const {
-  std::string posix = POSIXPath();
-  if (Directory() && posix.back() != '/') posix += '/';
-  return QUrl::fromLocalFile(QString::fromStdString(posix)).toEncoded().toStdString();
+std::string FolderItem::URLPath() const { return detail::FileURL(POSIXPath(), Directory()); }
+
+std::string detail::FileURL(const std::string& path, bool folder) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (IsUnreserved(c)) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  if (folder && url.back() != '/') url += '/';
+  return url;
 }
 
 std::string FolderItem::ShellPath() const {
@@ -89,7 +135,8 @@ std::string FolderItem::Name() const {
 
 std::string FolderItem::DisplayName() const {
   std::string name = Name();
-  if (Directory() && name.size() > 4 && Equals(Right(name, 4), ".app")) return Left(name, Len(name) - 4);
+  // ".app" is four ASCII bytes: cutting bytes keeps a name that is no UTF-8 intact.
+  if (name.size() > 4 && Equals(name.substr(name.size() - 4), ".app") && Directory()) name.resize(name.size() - 4);
   return name;
 }
 
@@ -119,14 +166,14 @@ std::string FolderItem::MacType() const { return machine::TypeCode(path_); }
 
 int FolderItem::Count() const {
   if (!Directory()) return 0;
-  return static_cast<int>(Listing(path_).size());
+  return static_cast<int>(Listing(path_)->size());
 }
 
 Ref<FolderItem> FolderItem::TrueItem(int index) const {
   if (index < 1 || !Directory()) return nullptr;
-  const auto& names = Listing(path_);
-  if (static_cast<size_t>(index) > names.size()) return nullptr;
-  return New<FolderItem>((fs::path(path_) / names[static_cast<size_t>(index - 1)]).string());
+  const auto names = Listing(path_);
+  if (static_cast<size_t>(index) > names->size()) return nullptr;
+  return New<FolderItem>((fs::path(path_) / (*names)[static_cast<size_t>(index - 1)]).string());
 }
 
 Ref<FolderItem> FolderItem::Item(int index) const {
@@ -143,7 +190,8 @@ Ref<FolderItem> FolderItem::Child(const std::string& name) const {
 }
 
 Ref<FolderItem> FolderItem::Parent() const {
-  if (path_ == "/" || path_.empty()) return nullptr;
+  // A volume's root has no parent, also when the boot volume is a folder standing in for a Mac.
+  if (path_ == "/" || path_.empty() || path_ == machine::BootVolumeRoot()) return nullptr;
   std::string parent = fs::path(path_).parent_path().string();
   return parent.empty() ? nullptr : New<FolderItem>(parent);
 }
@@ -168,9 +216,10 @@ Ref<FolderItem> Volume(int index) {
 
 Ref<FolderItem> GetFolderItem(const std::string& path, int pathType) {
   if (path.empty() || pathType != 1) return nullptr;
+  // Taken from the volume's root, ".." stops at the root: the path cannot climb out of the volume.
+  std::string inside = fs::path("/" + path).lexically_normal().string();
   std::string root = machine::BootVolumeRoot();
-  if (path[0] != '/') return FolderItem::FromNativePath(root + "/" + path);
-  return FolderItem::FromNativePath(root == "/" ? path : root + path);
+  return FolderItem::FromNativePath(root == "/" ? inside : root + inside);
 }
 
 Ref<FolderItem> SpecialFolder::Applications() {

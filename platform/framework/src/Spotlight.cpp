@@ -129,7 +129,7 @@ void SpotlightQuery::Run() {
   if (Synchronous) throw RuntimeException("Synchrone Spotlight-Abfragen gibt es nicht; die Abfrage läuft nicht.");
   unsigned kinds = QueryReader(Query.Get()).Kinds();
   Stop();
-  if (TrueWindow() && TrueWindow()->IsClosed()) return;  // a closed window's query stays quiet
+  if (IsClosed()) return;  // the query of a closed window stays quiet
 
   auto live = std::make_shared<Live>();
   live->owner = this;

@@ -64,7 +64,7 @@ std::string TypeFromAppleDouble(int fd) {
 
 // Opens the sidecar for reading without ever blocking: a FIFO or device of that name is no sidecar.
 std::string TypeFromSidecar(int dirFd, const std::string& sidecarName) {
-  int fd = openat(dirFd, sidecarName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(dirFd, sidecarName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat st;
   std::string type;
