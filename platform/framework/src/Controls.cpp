@@ -119,7 +119,9 @@ W* As(Control& c) {
   return static_cast<W*>(c.Native().widget.data());
 }
 
-void ApplyFont(Control& c, const TextStyle& style) {
+}  // namespace
+
+static void ApplyFont(Control& c, const TextStyle& style) {
   if (QWidget* w = c.Native().widget; w && !c.IsClosed()) w->setFont(FontFor(style));
 }
 
@@ -133,8 +135,6 @@ void WatchTextStyle(Control& c, TextStyle& s) {
   s.Underline.OnSet(apply);
   ApplyFont(c, s);
 }
-
-}  // namespace
 
 void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
   if (c.IsClosed()) return;
