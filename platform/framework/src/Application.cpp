@@ -84,12 +84,10 @@ void ResetQuit() {
 
 bool DoMenuCommand(const std::string& itemName) {
   Ref<Window> front = WindowList::Front();
-  // The focused control first: a control takes commands through its window's handlers keyed
-  // "<control>.<item>".
   if (front) {
     for (int i = 0; i < front->ControlCount(); ++i) {
       Ref<Control> c = front->ControlAt(i);
-      if (c->HasFocus() && front->HandleMenuCommand(c->Name() + "." + itemName)) return true;
+      if (c->HasFocus() && c->HandleMenuCommand(itemName)) return true;
     }
     if (front->HandleMenuCommand(itemName)) return true;
   }

@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -189,7 +190,19 @@ void Control::Refresh() {
 
 bool Control::HasFocus() const {
   QWidget* w = native_->widget;
-  return w && w->hasFocus();
+  if (!w) return false;
+  QWidget* focus = QApplication::focusWidget();
+  return w->hasFocus() || (focus && w->isAncestorOf(focus));
+}
+
+void Control::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  menuHandlers_.emplace_back(itemName, std::move(handler));
+}
+
+bool Control::HandleMenuCommand(const std::string& itemName) {
+  for (auto& [name, handler] : menuHandlers_)
+    if (name == itemName) return handler();
+  return false;
 }
 
 Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabel())) {

@@ -3,8 +3,11 @@
 // bound to methods of the window that created the control.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/Color.h"
 #include "framework/Event.h"
@@ -39,7 +42,12 @@ class Control : public Object {
   Property<std::string> InitialParent;
 
   void Refresh();
+  // Whether the control, or a part of it, has the keyboard focus.
   bool HasFocus() const;
+
+  // A handler for the menu item of that name while this control has the focus; True: handled.
+  void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
+  bool HandleMenuCommand(const std::string& itemName);
 
   // Raised once when the control opens with its window.
   virtual void Event_Open() {}
@@ -56,6 +64,7 @@ class Control : public Object {
   std::string name_;
   fw::Window* window_ = nullptr;
   std::unique_ptr<detail::ControlNative> native_;
+  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
 };
 
 // Text settings shared by labels and buttons. TextUnit 0 is the framework's default unit (points);

@@ -1,0 +1,107 @@
+#include "framework/HTMLViewer.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "Internal.h"
+#include "Native.h"
+#include "WebEngine.h"
+#include "framework/Runtime.h"
+
+namespace fw {
+
+namespace detail {
+namespace {
+
+// The web engine library lies beside the framework's own. Opened once, at the first web view;
+// a failure raises, and the next web view tries again.
+web::Engine& WebEngine() {
+  static web::Engine* engine = [] {
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&WebEngine), &self) || !self.dli_fname)
+      throw RuntimeException("Die Webansicht ist nicht verfügbar: der Ort des Frameworks ist unbekannt.");
+    const std::string path = (std::filesystem::path(self.dli_fname).parent_path() / web::kEngineLibrary).string();
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw RuntimeException(std::string("Die Webansicht ist nicht verfügbar: ") + dlerror());
+    auto entry = reinterpret_cast<web::EngineEntry>(dlsym(library, web::kEngineEntry));
+    if (!entry) throw RuntimeException("Die Webansicht ist nicht verfügbar: " + path + " ist unvollständig.");
+    return entry();
+  }();
+  return *engine;
+}
+
+}  // namespace
+}  // namespace detail
+
+// Takes the engine's calls into the program: each one an event through the dispatch boundary.
+struct HTMLViewer::Engine final : detail::web::Events {
+  Engine() : view(detail::WebEngine().NewView(*this)) {}
+
+  template <class F>
+  void Raise(const char* event, F&& raise) {
+    if (!owner) return;
+    Ref<HTMLViewer> keep(owner);  // the handler may close the window
+    Runtime::Dispatch(detail::Where(*owner, event).c_str(), [&] { raise(*keep); });
+  }
+
+  void DocumentBegin(const std::string& url) override {
+    Raise("DocumentBegin", [&](HTMLViewer& v) { v.DocumentBegin.Raise(v, url); });
+  }
+  void DocumentProgressChanged(const std::string& url, int32_t percent) override {
+    Raise("DocumentProgressChanged", [&](HTMLViewer& v) { v.DocumentProgressChanged.Raise(v, url, percent); });
+  }
+  void DocumentComplete(const std::string& url) override {
+    Raise("DocumentComplete", [&](HTMLViewer& v) { v.DocumentComplete.Raise(v, url); });
+  }
+  void StatusChanged(const std::string& text) override {
+    Raise("StatusChanged", [&](HTMLViewer& v) { v.StatusChanged.Raise(v, text); });
+  }
+  void TitleChanged(const std::string& title) override {
+    Raise("TitleChanged", [&](HTMLViewer& v) { v.TitleChanged.Raise(v, title); });
+  }
+  void Error(int32_t number, const std::string& message) override {
+    Raise("Error", [&](HTMLViewer& v) { v.Error.Raise(v, number, message); });
+  }
+  void SecurityChanged(bool secure) override {
+    Raise("SecurityChanged", [&](HTMLViewer& v) { v.SecurityChanged.Raise(v, secure); });
+  }
+  detail::web::View* NewWindow() override {
+    Ref<HTMLViewer> target;
+    Raise("NewWindow", [&](HTMLViewer& v) { target = v.NewWindow.Raise(v); });
+    // The new view must stay: one placed in an open window takes the page, any other none.
+    if (!target || target.Get() == owner || !target->TrueWindow() || target->TrueWindow()->IsClosed()) return nullptr;
+    return target->engine_->view.get();
+  }
+  bool CancelLoad(const std::string& url) override {
+    bool cancel = false;
+    Raise("CancelLoad", [&](HTMLViewer& v) { cancel = v.CancelLoad.Raise(v, url); });
+    return cancel;
+  }
+
+  HTMLViewer* owner = nullptr;
+  std::unique_ptr<detail::web::View> view;
+};
+
+HTMLViewer::HTMLViewer() : HTMLViewer(std::make_unique<Engine>()) {}
+
+HTMLViewer::HTMLViewer(std::unique_ptr<Engine> engine)
+    : Control(std::make_unique<detail::ControlNative>(engine->view->Widget())), engine_(std::move(engine)) {
+  engine_->owner = this;
+}
+
+HTMLViewer::~HTMLViewer() {
+  // The view goes first, so that its widget, deleted later, raises nothing.
+  engine_->owner = nullptr;
+  engine_->view.reset();
+}
+
+void HTMLViewer::LoadURL(const std::string& url) { engine_->view->Load(url); }
+
+bool HTMLViewer::Clear() { return engine_->view->Edit(detail::web::EditAction::Clear); }
+bool HTMLViewer::Copy() { return engine_->view->Edit(detail::web::EditAction::Copy); }
+bool HTMLViewer::Cut() { return engine_->view->Edit(detail::web::EditAction::Cut); }
+bool HTMLViewer::Paste() { return engine_->view->Edit(detail::web::EditAction::Paste); }
+bool HTMLViewer::SelectAll() { return engine_->view->Edit(detail::web::EditAction::SelectAll); }
+
+}  // namespace fw
