@@ -100,6 +100,13 @@ namespace {
 void SendMouse(Control& control, QEvent::Type type, int x, int y) {
   QWidget* w = control.Native().widget;
   if (!w) return;
+  // A control made of parts (a web view) takes the click in the part under the point.
+  if (QWidget* part = w->childAt(x, y)) {
+    QPoint at = part->mapFrom(w, QPoint(x, y));
+    w = part;
+    x = at.x();
+    y = at.y();
+  }
   QPointF local(x, y);
   QPointF global = w->mapToGlobal(local);
   Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;

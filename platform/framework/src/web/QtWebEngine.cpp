@@ -58,6 +58,8 @@ class Page final : public QWebEnginePage {
     return events && !events->CancelLoad(S(url));
   }
   QWebEnginePage* createWindow(WebWindowType) override;
+  // What a page's scripts write to their console is the page's business, not the program's log.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 };
 
 class ViewImpl final : public View {
