@@ -53,14 +53,10 @@ std::string BundleInfoString(const std::string& key) {
 }
 
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  menuHandlers_.emplace_back(itemName, std::move(handler));
+  menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Application::HandleMenuCommand(const std::string& itemName) {
-  for (auto& [name, handler] : menuHandlers_)
-    if (name == itemName) return handler();
-  return false;
-}
+bool Application::HandleMenuCommand(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 void Application::Quit(int exitCode) {
   if (g_quitting) return;

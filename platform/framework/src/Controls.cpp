@@ -196,14 +196,10 @@ bool Control::HasFocus() const {
 }
 
 void Control::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  menuHandlers_.emplace_back(itemName, std::move(handler));
+  menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Control::HandleMenuCommand(const std::string& itemName) {
-  for (auto& [name, handler] : menuHandlers_)
-    if (name == itemName) return handler();
-  return false;
-}
+bool Control::HandleMenuCommand(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabel())) {
   detail::WatchTextStyle(*this, *this);

@@ -6,11 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "framework/Color.h"
 #include "framework/Event.h"
+#include "framework/Menu.h"
 #include "framework/Object.h"
 #include "framework/Picture.h"
 #include "framework/Property.h"
@@ -64,7 +63,7 @@ class Control : public Object {
   std::string name_;
   fw::Window* window_ = nullptr;
   std::unique_ptr<detail::ControlNative> native_;
-  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+  MenuHandlers menuHandlers_;
 };
 
 // Text settings shared by labels and buttons. TextUnit 0 is the framework's default unit (points);

@@ -95,7 +95,7 @@ class Window : public Object {
 
   std::unique_ptr<detail::WindowNative> native_;
   std::vector<Ref<Control>> controls_;
-  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+  MenuHandlers menuHandlers_;
   bool built_ = false, open_ = false, closed_ = false;
 };
 
