@@ -1,5 +1,7 @@
 #include "framework/HTMLViewer.h"
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -9,10 +11,25 @@
 #include "WebEngine.h"
 #include "framework/Runtime.h"
 
+// Qt's own, exported by its GUI library, without a public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace fw {
 
 namespace detail {
 namespace {
+
+// The web engine draws with OpenGL contexts shared through a global one. Qt makes that at start
+// when asked before the application exists, which would cost every start the making of an OpenGL
+// context; so it is made here, before the engine is loaded, as Qt would have made it. It lives as
+// long as the process. Where OpenGL fails (no display) the engine draws without it.
+void ShareOpenGLContexts() {
+  if (QOpenGLContext::globalShareContext()) return;
+  auto* context = new QOpenGLContext;
+  context->setFormat(QSurfaceFormat::defaultFormat());
+  context->create();
+  qt_gl_set_global_share_context(context);
+}
 
 // The web engine library lies beside the framework's own. Opened once, at the first web view;
 // a failure raises, and the next web view tries again.
@@ -22,6 +39,7 @@ web::Engine& WebEngine() {
     if (!dladdr(reinterpret_cast<void*>(&WebEngine), &self) || !self.dli_fname)
       throw RuntimeException("Die Webansicht ist nicht verfügbar: der Ort des Frameworks ist unbekannt.");
     const std::string path = (std::filesystem::path(self.dli_fname).parent_path() / web::kEngineLibrary).string();
+    ShareOpenGLContexts();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) throw RuntimeException(std::string("Die Webansicht ist nicht verfügbar: ") + dlerror());
     auto entry = reinterpret_cast<web::EngineEntry>(dlsym(library, web::kEngineEntry));

@@ -49,9 +49,6 @@ void HandleAny(std::exception_ptr error, const char* where) {
 
 void Initialise(int& argc, char** argv) {
   if (g_app || QCoreApplication::instance()) return;
-  // A web view, should one be made, shares its GL contexts with the windows; this must be said
-  // before the application exists, though the web engine is loaded only with the first web view.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
