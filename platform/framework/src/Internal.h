@@ -13,6 +13,10 @@ std::string Where(const Control& control, const char* event);
 std::string Where(const Window& window, const char* event);
 std::string ClassNameOf(const Object& object);
 
+// "file://" URL of a path: every byte outside the unreserved ones percent-encoded, so that names
+// that are no UTF-8 keep their bytes; a folder's URL ends in "/".
+std::string FileURL(const std::string& path, bool folder);
+
 void ApplyVisibility(Control& control, bool visible);
 void ApplyTabOrder(Window& window);
 

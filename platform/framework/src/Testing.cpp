@@ -25,6 +25,9 @@ struct SeamState {
   std::optional<std::string> executable;
   bool recordPictureReads = false;
   std::vector<std::string> pictureReads;
+  std::optional<int> shellTimeLimitMs;
+  bool recordReveals = false;
+  std::vector<std::string> reveals;
 };
 SeamState& Seams() {
   static SeamState s;
@@ -47,6 +50,12 @@ bool URLRecorded(const std::string& url) {
 std::optional<bool> OptionKeyOverride() { return Seams().optionKey; }
 void PictureRead(const std::string& nativePath) {
   if (Seams().recordPictureReads) Seams().pictureReads.push_back(nativePath);
+}
+int ShellTimeLimitMs(int standard) { return Seams().shellTimeLimitMs.value_or(standard); }
+bool RevealRecorded(const std::string& nativePath) {
+  if (!Seams().recordReveals) return false;
+  Seams().reveals.push_back(nativePath);
+  return true;
 }
 }  // namespace seams
 
@@ -73,6 +82,12 @@ void RecordPictureReads(bool on) {
   Seams().pictureReads.clear();
 }
 std::vector<std::string> PictureReads() { return Seams().pictureReads; }
+void SetShellTimeLimit(std::optional<int> milliseconds) { Seams().shellTimeLimitMs = milliseconds; }
+void RecordRevealedItems(bool on) {
+  Seams().recordReveals = on;
+  Seams().reveals.clear();
+}
+std::vector<std::string> RevealedItems() { return Seams().reveals; }
 
 void SetOptionKey(std::optional<bool> held) { Seams().optionKey = held; }
 void SetExecutableFile(std::optional<std::string> nativePath) { Seams().executable = std::move(nativePath); }

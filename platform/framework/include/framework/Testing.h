@@ -50,6 +50,14 @@ std::vector<std::string> ShownURLs();
 void RecordPictureReads(bool on);
 std::vector<std::string> PictureReads();
 
+// How long a Shell command may run before it is ended; nullopt restores the standard limit.
+void SetShellTimeLimit(std::optional<int> milliseconds);
+
+// Records the items that Desktop::RevealInFileManager would show (native paths) instead of
+// reaching the desktop.
+void RecordRevealedItems(bool on);
+std::vector<std::string> RevealedItems();
+
 void SetOptionKey(std::optional<bool> held);
 void SetExecutableFile(std::optional<std::string> nativePath);
 void ResetClipboard();
