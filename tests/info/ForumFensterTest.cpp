@@ -353,4 +353,37 @@ TEST_F(ForumFensterTest, TheEditMenuWorksOnThePageInTheFocusedWebView) {
   EXPECT_FALSE(fw::DoMenuCommand("EditUndo")) << "Undo is bound to nothing";
 }
 
+TEST_F(ForumFensterTest, AWebViewKeptPastItsClosedWindowRaisesNothing) {
+  LoopbackServer server;
+  server.Serve("/", LoopbackServer::Response::Page(200, Page("Danach", "<script>alert('Danach')</script>")));
+  fw::Ref<ForumFenster> w = ForumFenster::Instance();
+  fw::Ref<fw::HTMLViewer> web = w->web();
+  w->Close();
+  web->LoadURL(server.URL("/"));
+  ASSERT_TRUE(ft::WaitFor([&] { return server.Requests() > 0; }, kPatience));
+  ft::ProcessEvents(500);
+  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(ft::ShownDialogs().empty());
+}
+
+TEST_F(ForumFensterTest, APagesOwnDialogsAreModalDialogsOfTheProgram) {
+  // The page asks, and shows in its title what it was answered.
+  LoopbackServer server;
+  const std::string script =
+      "<script>alert('Willkommen'); var ok = confirm('Absenden?'); var name = prompt('Name?');"
+      "document.title = 'ok=' + ok + ' name=' + name;</script>";
+  server.Serve("/fragt", LoopbackServer::Response::Page(200, Page("", script)));
+  fw::testing::SetDialogScript([](const fw::DialogSpec& d) {
+    fw::DialogResult r;
+    r.Button = d.Message == "Absenden?" ? 1 : 0;  // cancels the confirmation only
+    r.Comment = "Anja";
+    return r;
+  });
+  fw::Ref<ForumFenster> w = ShowAndLoad(server.URL("/fragt"));
+  ASSERT_TRUE(WaitForLine("ForumFenster.web.TitleChanged: ok=false name=Anja")) << Log();
+  std::vector<std::string> asked;
+  for (const auto& d : ft::ShownDialogs()) asked.push_back(d.Id + " " + d.Message + (d.CommentField ? " [Eingabe]" : ""));
+  EXPECT_EQ(asked, (std::vector<std::string>{"WebPage Willkommen", "WebPage Absenden?", "WebPage Name? [Eingabe]"}));
+}
+
 }  // namespace

@@ -1,6 +1,5 @@
 #include "framework/HTMLViewer.h"
 
-#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <dlfcn.h>
 
@@ -9,6 +8,7 @@
 #include "Internal.h"
 #include "Native.h"
 #include "WebEngine.h"
+#include "framework/Dialogs.h"
 #include "framework/Runtime.h"
 
 // Qt's own, exported by its GUI library, without a public header.
@@ -56,9 +56,12 @@ web::Engine& WebEngine() {
 struct HTMLViewer::Engine final : detail::web::Events {
   Engine() : view(detail::WebEngine().NewView(*this)) {}
 
+  // A web view that is not in an open window is inert: it raises nothing and asks nobody.
+  bool Live() const { return owner && owner->TrueWindow() && !owner->TrueWindow()->IsClosed(); }
+
   template <class F>
   void Raise(const char* event, F&& raise) {
-    if (!owner) return;
+    if (!Live()) return;
     Ref<HTMLViewer> keep(owner);  // the handler may close the window
     Runtime::Dispatch(detail::Where(*owner, event).c_str(), [&] { raise(*keep); });
   }
@@ -95,6 +98,27 @@ struct HTMLViewer::Engine final : detail::web::Events {
     bool cancel = false;
     Raise("CancelLoad", [&](HTMLViewer& v) { cancel = v.CancelLoad.Raise(v, url); });
     return cancel;
+  }
+
+  void Alert(const std::string& message) override { PageDialog(message, false, false); }
+  bool Confirm(const std::string& message) override { return PageDialog(message, true, false).Button == 0; }
+  std::optional<std::string> Prompt(const std::string& message) override {
+    DialogResult r = PageDialog(message, true, true);
+    if (r.Button != 0) return std::nullopt;
+    return r.Comment;
+  }
+  DialogResult PageDialog(const std::string& message, bool cancel, bool entry) {
+    if (!Live()) return {};
+    DialogSpec d;
+    d.Id = "WebPage";
+    d.Message = message;
+    d.CommentField = entry;
+    d.Buttons = {{"OK"}};
+    if (cancel) {
+      d.Buttons.push_back({"Abbrechen"});
+      d.CancelButton = 1;
+    }
+    return RunDialog(d);
   }
 
   HTMLViewer* owner = nullptr;

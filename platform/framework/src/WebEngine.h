@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -27,6 +28,11 @@ class Events {
   virtual View* NewWindow() = 0;
   // True cancels the navigation.
   virtual bool CancelLoad(const std::string& url) = 0;
+  // A page's own dialogs (alert, confirm, prompt), shown like every modal dialog of the program.
+  virtual void Alert(const std::string& message) = 0;
+  virtual bool Confirm(const std::string& message) = 0;
+  // The text entered, or nothing when cancelled.
+  virtual std::optional<std::string> Prompt(const std::string& message) = 0;
 
  protected:
   ~Events() = default;

@@ -58,6 +58,17 @@ class Page final : public QWebEnginePage {
     return events && !events->CancelLoad(S(url));
   }
   QWebEnginePage* createWindow(WebWindowType) override;
+  void javaScriptAlert(const QUrl&, const QString& message) override {
+    if (events) events->Alert(S(message));
+  }
+  bool javaScriptConfirm(const QUrl&, const QString& message) override {
+    return events && events->Confirm(S(message));
+  }
+  bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString* result) override {
+    std::optional<std::string> answer = events ? events->Prompt(S(message)) : std::nullopt;
+    if (answer && result) *result = QString::fromStdString(*answer);
+    return answer.has_value();
+  }
   // What a page's scripts write to their console is the page's business, not the program's log.
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 };
