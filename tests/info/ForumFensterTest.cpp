@@ -353,17 +353,24 @@ TEST_F(ForumFensterTest, TheEditMenuWorksOnThePageInTheFocusedWebView) {
   EXPECT_FALSE(fw::DoMenuCommand("EditUndo")) << "Undo is bound to nothing";
 }
 
-TEST_F(ForumFensterTest, AWebViewKeptPastItsClosedWindowRaisesNothing) {
+TEST_F(ForumFensterTest, AWebViewKeptPastItsClosedWindowIsInert) {
+  // The page would change its title and ask something a little after it has loaded.
   LoopbackServer server;
-  server.Serve("/", LoopbackServer::Response::Page(200, Page("Danach", "<script>alert('Danach')</script>")));
-  fw::Ref<ForumFenster> w = ForumFenster::Instance();
+  const std::string later = "<script>setTimeout(function() { document.title = 'Danach'; alert('Danach'); }, 300)</script>";
+  server.Serve("/", LoopbackServer::Response::Page(200, Page("Vorher", later)));
+  server.Serve("/weiter", LoopbackServer::Response::Page(200, Page("Weiter")));
+  fw::Ref<ForumFenster> w = ShowAndLoad(server.URL("/"));
+  ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + server.URL("/"))) << Log();
   fw::Ref<fw::HTMLViewer> web = w->web();
   w->Close();
-  web->LoadURL(server.URL("/"));
-  ASSERT_TRUE(ft::WaitFor([&] { return server.Requests() > 0; }, kPatience));
-  ft::ProcessEvents(500);
+  ft::CaptureLog(true);
+  web->LoadURL(server.URL("/weiter"));
+  EXPECT_FALSE(web->SelectAll());
+  ft::ProcessEvents(1000);
   EXPECT_EQ(Log(), "");
   EXPECT_TRUE(ft::ShownDialogs().empty());
+  const auto paths = server.RequestedPaths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/weiter"), 0) << "nothing more is loaded";
 }
 
 TEST_F(ForumFensterTest, APagesOwnDialogsAreModalDialogsOfTheProgram) {

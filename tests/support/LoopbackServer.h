@@ -106,6 +106,11 @@ class LoopbackServer {
     responses_[path] = std::move(response);
   }
   int Requests() const { return requests_; }
+  // The paths asked for, in order.
+  std::vector<std::string> RequestedPaths() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
 
   // A loopback port on which nothing listens.
   static int UnusedPort() {
@@ -155,6 +160,7 @@ class LoopbackServer {
     Response r;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      paths_.push_back(path);
       auto it = responses_.find(path);
       if (it == responses_.end()) r = Response::Page(404, "not found", "text/plain");
       else r = it->second;
@@ -188,6 +194,7 @@ class LoopbackServer {
   std::thread thread_;
   std::mutex mutex_;
   std::map<std::string, Response> responses_;
+  std::vector<std::string> paths_;
   std::vector<int> hanging_;
 };
 

@@ -113,9 +113,9 @@ struct HTMLViewer::Engine final : detail::web::Events {
     d.Id = "WebPage";
     d.Message = message;
     d.CommentField = entry;
-    d.Buttons = {{"OK"}};
+    d.Buttons.emplace_back().Caption = "OK";
     if (cancel) {
-      d.Buttons.push_back({"Abbrechen"});
+      d.Buttons.emplace_back().Caption = "Abbrechen";
       d.CancelButton = 1;
     }
     return RunDialog(d);
@@ -138,12 +138,20 @@ HTMLViewer::~HTMLViewer() {
   engine_->view.reset();
 }
 
-void HTMLViewer::LoadURL(const std::string& url) { engine_->view->Load(url); }
+void HTMLViewer::WindowClosed() {
+  // The page goes with its window; the view, should it be held, stays blank and inert.
+  engine_->view->Load("about:blank");
+}
 
-bool HTMLViewer::Clear() { return engine_->view->Edit(detail::web::EditAction::Clear); }
-bool HTMLViewer::Copy() { return engine_->view->Edit(detail::web::EditAction::Copy); }
-bool HTMLViewer::Cut() { return engine_->view->Edit(detail::web::EditAction::Cut); }
-bool HTMLViewer::Paste() { return engine_->view->Edit(detail::web::EditAction::Paste); }
-bool HTMLViewer::SelectAll() { return engine_->view->Edit(detail::web::EditAction::SelectAll); }
+void HTMLViewer::LoadURL(const std::string& url) {
+  if (!IsClosed()) engine_->view->Load(url);
+}
+
+bool HTMLViewer::Edit(detail::web::EditAction action) { return !IsClosed() && engine_->view->Edit(action); }
+bool HTMLViewer::Clear() { return Edit(detail::web::EditAction::Clear); }
+bool HTMLViewer::Copy() { return Edit(detail::web::EditAction::Copy); }
+bool HTMLViewer::Cut() { return Edit(detail::web::EditAction::Cut); }
+bool HTMLViewer::Paste() { return Edit(detail::web::EditAction::Paste); }
+bool HTMLViewer::SelectAll() { return Edit(detail::web::EditAction::SelectAll); }
 
 }  // namespace fw

@@ -38,7 +38,7 @@ class Events {
   ~Events() = default;
 };
 
-enum class EditAction { Clear, Copy, Cut, Paste, SelectAll };
+enum class EditAction { Clear, Copy, Cut, Paste, SelectAll };  // also declared in framework/HTMLViewer.h
 
 // One web view. Its widget belongs to the window it is placed in; after the View is gone the
 // widget raises nothing.

@@ -20,6 +20,10 @@
 
 namespace fw {
 
+namespace detail::web {
+enum class EditAction;
+}
+
 class HTMLViewer : public Control {
  public:
   HTMLViewer();
@@ -47,8 +51,12 @@ class HTMLViewer : public Control {
 
   struct Engine;  // the view in the web engine, and its way back to this control
 
+ protected:
+  void WindowClosed() override;
+
  private:
   explicit HTMLViewer(std::unique_ptr<Engine> engine);
+  bool Edit(detail::web::EditAction action);
   std::unique_ptr<Engine> engine_;
 };
 
