@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/MenuBar1.h"
 #include "framework/Framework.h"
 #include "framework/Runtime.h"
 #include "info/ForumFenster.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
   LoopbackServer server;
   server.Serve("/lib/service/wendrik.php", LoopbackServer::Response::Page(200, kSamplePage));
   FakeBundle bundle("127.0.0.1:" + std::to_string(server.Port()));
+  fw::Ref<fw::Application> app = fw::New<fw::Application>();
+  app->MenuBar = MenuBar1::Instance();
+  fw::Application::Register(app);
   fw::Runtime::Start([seconds] {
     fw::Ref<ForumFenster> forum = ForumFenster::Instance();
     forum->Show();
