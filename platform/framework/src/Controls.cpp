@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -119,7 +120,9 @@ W* As(Control& c) {
   return static_cast<W*>(c.Native().widget.data());
 }
 
-void ApplyFont(Control& c, const TextStyle& style) {
+}  // namespace
+
+static void ApplyFont(Control& c, const TextStyle& style) {
   if (QWidget* w = c.Native().widget; w && !c.IsClosed()) w->setFont(FontFor(style));
 }
 
@@ -133,8 +136,6 @@ void WatchTextStyle(Control& c, TextStyle& s) {
   s.Underline.OnSet(apply);
   ApplyFont(c, s);
 }
-
-}  // namespace
 
 void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
   if (c.IsClosed()) return;
@@ -211,8 +212,16 @@ void Control::Refresh() {
 
 bool Control::HasFocus() const {
   QWidget* w = native_->widget;
-  return w && !closed_ && w->hasFocus();
+  if (!w || closed_) return false;
+  QWidget* focus = QApplication::focusWidget();
+  return w->hasFocus() || (focus && w->isAncestorOf(focus));
 }
+
+void Control::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  menuHandlers_.Add(itemName, std::move(handler));
+}
+
+bool Control::HandleMenuCommand(const std::string& itemName) { return !closed_ && menuHandlers_.Handle(itemName); }
 
 namespace {
 // A carriage return alone breaks a line as a line feed does; CR LF is one break.
