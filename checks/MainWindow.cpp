@@ -8,6 +8,7 @@
 #include "common/HelpCanvas.h"
 #include "common/KorvidCanvas.h"
 #include "common/Pictures.h"
+#include "info/ForumFenster.h"
 #include "info/InfoWindow.h"
 
 namespace {
@@ -328,7 +329,14 @@ void MainWindow::hAppStore_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance
 bool MainWindow::hModell_MouseDown(fw::Canvas&, int, int) { return true; }
 void MainWindow::hModell_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowModell(); }
 
-void MainWindow::PushButton2_Action(fw::PushButton&) {}
+void MainWindow::PushButton2_Action(fw::PushButton&) {
+  if (fw::Keyboard::AsyncOptionKey()) {
+    fw::ShowURL(ForumPageAddress());
+    return;
+  }
+  ForumFenster::Instance()->Show();
+  ForumFenster::Instance()->web()->LoadURL(ForumPageAddress());
+}
 
 void MainWindow::PushButton3_Action(fw::PushButton&) {}
 

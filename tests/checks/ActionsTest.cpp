@@ -1,5 +1,6 @@
-// What the main window does when it is used: the help icons open their topics, "Schließen" and the
-// close box quit, and the getters test the class of what they answer.
+// What the main window does when it is used: the help icons open their topics, "Fehler melden"
+// opens the forum page in the forum window or, with Option held, in the browser, "Schließen" and
+// the close box quit, and the getters test the class of what they answer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +13,12 @@
 #include "common/KorvidCanvas.h"
 #include "framework/Framework.h"
 #include "framework/Testing.h"
+#include "info/ForumFenster.h"
 #include "info/InfoWindow.h"
 #include "info/Topics.h"
+#include "support/FakeBundle.h"
 #include "support/FakeKit.h"
+#include "support/LoopbackServer.h"
 #include "support/ProgramState.h"
 #include "support/RecordingApp.h"
 
@@ -22,6 +26,8 @@ namespace ft = fw::testing;
 using fw::Ref;
 
 namespace {
+
+constexpr int kPatience = 30000;  // ms: a hang, not a speed limit
 
 // The help icons of the main window, top row first, and the topic each opens.
 struct HelpIcon {
@@ -56,6 +62,18 @@ template <class W>
 int OpenWindowsOf() {
   int n = 0;
   for (const auto& w : fw::WindowList::All()) n += fw::TryCast<W>(w) ? 1 : 0;
+  return n;
+}
+
+// How often the forum window's web view began to load the address.
+int LoadsBegun(const std::string& url) {
+  int n = 0;
+  for (const auto& line : ft::LoggedLines()) n += line == "ForumFenster.web.DocumentBegin: " + url ? 1 : 0;
+  return n;
+}
+int LoadsCompleted(const std::string& url) {
+  int n = 0;
+  for (const auto& line : ft::LoggedLines()) n += line == "ForumFenster.web.DocumentComplete: " + url ? 1 : 0;
   return n;
 }
 
@@ -185,6 +203,75 @@ TEST_F(ActionsTest, TheCloseBoxQuitsWithCodeZeroWhateverElseIsOpen) {
   ft::ClickCloseBox(*info);
   fw::Application::Quit(3);
   EXPECT_EQ(ft::QuitCode(), 0);
+}
+
+// The forum page served on this machine, the publisher's host pointing at it.
+class ForumTest : public ActionsTest {
+ protected:
+  void SetUp() override {
+    server.Serve("/lib/service/wendrik.php", LoopbackServer::Response::Page(200, "<html><head><title>Forum</title></head></html>"));
+    ActionsTest::SetUp();
+    ft::SetExecutableFile((bundle.Contents() / "MacOS" / "Wendrik").string());  // the publisher's host
+    ft::RecordShownURLs(true);
+    ASSERT_EQ(ForumPageAddress(), url);
+  }
+  void TearDown() override {
+    ActionsTest::TearDown();
+    ft::RecordShownURLs(false);
+    ft::SetOptionKey(std::nullopt);
+  }
+
+  // "Fehler melden" clicked, with or without Option held at that moment.
+  void ClickFehlerMelden(bool option) {
+    ft::SetOptionKey(option);
+    ft::Click(*main->PushButton2());
+    ft::SetOptionKey(std::nullopt);
+    ft::ProcessEvents();
+  }
+
+  LoopbackServer server;
+  FakeBundle bundle{"127.0.0.1:" + std::to_string(server.Port())};
+  const std::string url = server.URL("/lib/service/wendrik.php");
+};
+
+TEST_F(ForumTest, WithOptionHeldTheBrowserOpensTheForumPageAndNoWindowOpens) {
+  ClickFehlerMelden(true);
+  EXPECT_EQ(ft::ShownURLs(), std::vector<std::string>{url});
+  EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 0);
+  EXPECT_EQ(fw::WindowList::Front().Get(), main.Get());
+}
+
+TEST_F(ForumTest, EachClickWithoutOptionLoadsThePageIntoTheOneForumWindow) {
+  ClickFehlerMelden(false);
+  Ref<ForumFenster> forum = fw::Cast<ForumFenster>(fw::WindowList::Implicit(typeid(ForumFenster)));
+  ASSERT_TRUE(forum);
+  EXPECT_EQ(fw::WindowList::Front().Get(), forum.Get());
+  ASSERT_TRUE(ft::WaitFor([&] { return LoadsCompleted(url) == 1; }, kPatience));
+  EXPECT_EQ(forum->Title.Get(), "Forum");
+
+  main->Show();
+  ClickFehlerMelden(false);
+  ASSERT_TRUE(ft::WaitFor([&] { return LoadsCompleted(url) == 2; }, kPatience));
+  EXPECT_EQ(LoadsBegun(url), 2);
+  EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 1);
+  EXPECT_EQ(fw::WindowList::Implicit(typeid(ForumFenster)).Get(), forum.Get());
+  EXPECT_EQ(fw::WindowList::Front().Get(), forum.Get()) << "brought to the front again";
+  EXPECT_TRUE(ft::ShownURLs().empty());
+}
+
+TEST_F(ForumTest, WithOptionHeldAnOpenForumWindowIsNeitherRaisedNorLoaded) {
+  ClickFehlerMelden(false);
+  Ref<ForumFenster> forum = fw::Cast<ForumFenster>(fw::WindowList::Implicit(typeid(ForumFenster)));
+  ASSERT_TRUE(forum);
+  ASSERT_TRUE(ft::WaitFor([&] { return LoadsCompleted(url) == 1; }, kPatience));
+  main->Show();
+
+  ClickFehlerMelden(true);
+  ft::ProcessEvents(200);
+  EXPECT_EQ(ft::ShownURLs(), std::vector<std::string>{url});
+  EXPECT_EQ(fw::WindowList::Front().Get(), main.Get()) << "the forum window stays behind";
+  EXPECT_EQ(LoadsBegun(url), 1) << "and is not loaded again";
+  EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 1);
 }
 
 // A getter whose control or menu item has another class raises rather than answering it.
