@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <future>
 
 #include "framework/FolderItem.h"
 
@@ -157,6 +159,20 @@ TEST(FolderItem, TypeCodeComesFromFinderInfoOrAnAppleDoubleFile) {
   if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0) {
     EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
   }
+}
+
+TEST(FolderItem, AFifoNamedLikeAnAppleDoubleFileGivesNoTypeAndDoesNotBlock) {
+  TempFolder folder;
+  fs::path tool = folder.Path() / "Tool";
+  std::ofstream(tool) << "";
+  fs::path fifo = folder.Path() / "._Tool";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto type = std::async(std::launch::async, [&] { return FolderItem::FromNativePath(tool.string())->MacType(); });
+  if (type.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // frees the reader, so that the test ends
+    FAIL() << "reading the type code waits on a FIFO";
+  }
+  EXPECT_EQ(type.get(), "");
 }
 
 TEST(FolderItem, PathsAsTheMacSeesThemLieInsideTheBootVolume) {

@@ -27,14 +27,14 @@ ControlNative::~ControlNative() {
   }
 }
 
-namespace {
-
 // Widgets wait here, hidden, until their window takes them.
 QWidget* Nursery() {
   static QPointer<QWidget> nursery;
   if (!nursery) nursery = new QWidget;
   return nursery;
 }
+
+namespace {
 
 class CanvasWidget : public QWidget {
  public:
@@ -119,7 +119,9 @@ W* As(Control& c) {
   return static_cast<W*>(c.Native().widget.data());
 }
 
-void ApplyFont(Control& c, const TextStyle& style) {
+}  // namespace
+
+static void ApplyFont(Control& c, const TextStyle& style) {
   if (QWidget* w = c.Native().widget) w->setFont(FontFor(style));
 }
 
@@ -133,8 +135,6 @@ void WatchTextStyle(Control& c, TextStyle& s) {
   s.Underline.OnSet(apply);
   ApplyFont(c, s);
 }
-
-}  // namespace
 
 QFont FontFor(const TextStyle& style, bool) {
   const std::string& name = style.TextFont.Get();

@@ -18,6 +18,8 @@ std::string ClassNameOf(const Object& object);
 std::string FileURL(const std::string& path, bool folder);
 
 void ApplyVisibility(Control& control, bool visible);
+// Keeps the control's widget in the font its text style names.
+void WatchTextStyle(Control& control, TextStyle& style);
 void ApplyTabOrder(Window& window);
 
 }  // namespace fw::detail

@@ -72,6 +72,9 @@ struct WindowNative {
   void ApplyFlags();
 };
 
+// The hidden parent of widgets whose control is not yet in a window.
+QWidget* Nursery();
+
 // Maps the framework's font names to installed fonts, in pixels.
 QFont FontFor(const TextStyle& style, bool labelDefaultBold = false);
 QImage ToImage(const Ref<Picture>& p);

@@ -113,6 +113,13 @@ void Dispatch(const char* where, const std::function<void()>& fn) noexcept {
   if (error) HandleUnhandled(error, where);
 }
 
+void Post(const char* where, std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app, [where = std::string(where), fn = std::move(fn)] { Dispatch(where.c_str(), fn); }, Qt::QueuedConnection);
+}
+
 void HandleUnhandled(std::exception_ptr error, const char* where) noexcept {
   try {
     HandleAny(error, where);

@@ -335,6 +335,7 @@ void Window::HandleClose() {
   // A closed window is gone: its controls (timers among them) stop with it.
   auto controls = std::move(controls_);
   controls_.clear();
+  for (auto& c : controls) c->WindowClosed();
   controls.clear();
 }
 

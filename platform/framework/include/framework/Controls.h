@@ -50,6 +50,8 @@ class Control : public Object {
   explicit Control(std::unique_ptr<detail::ControlNative> native);
   // Called when the control has been added to its window.
   virtual void AttachedToWindow() {}
+  // Called when its window closes: work the control does in the background ends here.
+  virtual void WindowClosed() {}
 
  private:
   friend class Window;
