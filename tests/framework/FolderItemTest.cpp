@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,13 +154,16 @@ TEST(FolderItem, TypeCodeComesFromFinderInfoOrAnAppleDoubleFile) {
   fs::remove(folder.Path() / "._Old App");
   ASSERT_EQ(mkfifo((folder.Path() / "._Old App").c_str(), 0600), 0);
   EXPECT_EQ(FolderItem::FromNativePath(app.string())->MacType(), "");
+}
 
+TEST(FolderItem, TypeCodeFromTheFinderInfoAttribute) {
+  TempFolder folder;
   fs::path tagged = folder.Path() / "Tagged";
   std::ofstream(tagged) << "";
   std::string info = "APPLWNDK" + std::string(24, '\0');
-  if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0) {
-    EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
-  }
+  if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) != 0)
+    GTEST_SKIP() << "the file system of " << folder.Path() << " refuses user extended attributes: " << std::strerror(errno);
+  EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
 }
 
 TEST(FolderItem, AFifoNamedLikeAnAppleDoubleFileGivesNoTypeAndDoesNotBlock) {

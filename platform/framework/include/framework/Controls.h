@@ -25,7 +25,11 @@ class Control : public Object {
   ~Control() override;
 
   const std::string& Name() const noexcept { return name_; }
+  // The window the control was added to; nil before that and once the window has closed.
   fw::Window* TrueWindow() const noexcept { return window_; }
+  // True once the control's window has closed. A closed control may still be held and written,
+  // but it is inert: writes are kept and change nothing native, its events no longer fire.
+  bool IsClosed() const noexcept { return closed_; }
 
   Property<int> Left, Top, Width, Height;
   Property<bool> LockLeft, LockTop, LockRight, LockBottom;
@@ -50,13 +54,25 @@ class Control : public Object {
   explicit Control(std::unique_ptr<detail::ControlNative> native);
   // Called when the control has been added to its window.
   virtual void AttachedToWindow() {}
-  // Called when its window closes: work the control does in the background ends here.
+  // Called once when the control's window closes, after the control has let go of it.
   virtual void WindowClosed() {}
+
+  // What a write of the property does natively; nothing once the control is closed.
+  template <class T, class Apply>
+  void OnWrite(Property<T>& property, Apply apply) {
+    property.OnSet([this, apply](const T& value) {
+      if (!closed_) apply(value);
+    });
+  }
 
  private:
   friend class Window;
+  // Its window closes: the control lets go of it and of its native events.
+  void CloseWithWindow();
+
   std::string name_;
   fw::Window* window_ = nullptr;
+  bool closed_ = false;
   std::unique_ptr<detail::ControlNative> native_;
 };
 
@@ -143,6 +159,7 @@ class Timer : public Control {
 
  protected:
   void AttachedToWindow() override;
+  void WindowClosed() override;
 
  private:
   struct Clock;
