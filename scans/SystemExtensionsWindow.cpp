@@ -54,6 +54,14 @@ bool PlatformWords(const std::string& output, std::string& words) {
   return true;
 }
 
+// The system font, plain.
+void DeclareSystemFont(fw::TextStyle& c) {
+  c.TextFont = "System";
+  c.Bold = false;
+  c.Italic = false;
+  c.Underline = false;
+}
+
 // A label under the list: 14 points, centred, black, held to the window's sides and bottom.
 void CreateFootLabel(fw::Window& window, const char* name, int top, int tabIndex, const char* text) {
   fw::Ref<fw::Label> c = fw::New<fw::Label>();
@@ -66,12 +74,9 @@ void CreateFootLabel(fw::Window& window, const char* name, int top, int tabIndex
   c->LockBottom = true;
   c->Visible = true;
   c->Text = text;
-  c->TextFont = "System";
+  DeclareSystemFont(*c);
   c->TextAlign = 1;
   c->TextColor = fw::Color::FromHex(0x000000);
-  c->Bold = false;
-  c->Italic = false;
-  c->Underline = false;
   c->Multiline = false;
   c->Selectable = false;
   c->Transparent = false;
@@ -130,10 +135,7 @@ void SystemExtensionsWindow::CreateControls0() {
     c->Visible = true;
     c->TabStop = true;
     c->AutoDeactivate = true;
-    c->TextFont = "System";
-    c->Bold = false;
-    c->Italic = false;
-    c->Underline = false;
+    DeclareSystemFont(*c);
     c->ColumnCount = 5;
     c->ColumnWidths = "20,30%,20%";
     c->InitialValue = " \tName\tPlattformen\tPfad\tID";
@@ -168,10 +170,7 @@ void SystemExtensionsWindow::CreateControls0() {
     c->TabStop = true;
     c->AutoDeactivate = true;
     c->Caption = "Im Finder zeigen";
-    c->TextFont = "System";
-    c->Bold = false;
-    c->Italic = false;
-    c->Underline = false;
+    DeclareSystemFont(*c);
     c->ButtonStyle = 0;
     c->Default = false;
     c->Cancel = false;
