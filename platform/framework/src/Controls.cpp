@@ -149,8 +149,9 @@ QFont FontFor(const TextStyle& style, bool) {
   bool bold = style.Bold.Get();
   if (name == "SmallSystem") {
     if (size <= 0) size = 11;
-  } else if (name == "Lucida Grande Bold") {
-    bold = true;
+  } else if (name == "Lucida Grande Bold" || name == "Lucida Grande") {
+    // The Mac's interface face is not installed here: the system face stands in for it, and the
+    // weight comes from Bold alone, so that a text set in it reads regular beside a bold heading.
   } else if (name != "System" && !name.empty()) {
     font.setFamily(QString::fromStdString(name));
   }

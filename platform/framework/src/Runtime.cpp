@@ -75,6 +75,7 @@ bool IsInitialised() { return QCoreApplication::instance() != nullptr; }
 void SetCallbackRunner(CallbackRunner runner) { g_runner = runner; }
 
 void Start(const std::function<void()>& startup) {
+  detail::InstallProcessSignals();
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
@@ -100,6 +101,8 @@ void RunEventLoop() {
 }
 
 int Shutdown() {
+  // The windows as the program leaves them, for tests of the whole program.
+  detail::WriteWindowDump();
   WindowList::CloseAll();
   Application::Register(nullptr);
   // Take the native application down before the process's exit handlers run: work still under

@@ -321,6 +321,7 @@ void Window::Constructor() {
   native_->ApplyGeometry();
   detail::ApplyTabOrder(*this);
   if (Visible) OpenWindow();
+  else OpenControls();
 }
 
 void Window::OpenWindow() {
@@ -333,13 +334,21 @@ void Window::OpenWindow() {
   WindowList::Add(keep);
   if (open_) return;
   open_ = true;
-  // Controls open first, in creation order, then the window. Building events run in the caller's
-  // context; Open events that raise are handed to the application like every other event.
+  OpenControls();
+  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
+}
+
+void Window::OpenControls() {
+  if (controlsOpen_) return;
+  controlsOpen_ = true;
+  Ref<Window> keep(this);
+  // Controls open once, in creation order, before the window's own Open event. Building events
+  // run in the caller's context; Open events that raise are handed to the application like every
+  // other event.
   for (size_t i = 0; i < controls_.size() && !closed_; ++i) {
     Ref<Control> c = controls_[i];
     Runtime::Dispatch(detail::Where(*c, "Open").c_str(), [&] { c->Event_Open(); });
   }
-  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
 }
 
 void Window::Show() {
@@ -379,8 +388,14 @@ void Window::CloseControls() {
   for (const auto& c : controls) c->CloseWithWindow();
 }
 
-void Window::Refresh() {
-  if (native_->content) native_->content->update();
+void Window::Refresh(bool eraseBackground) {
+  if (!native_->content) return;
+  if (eraseBackground) {
+    native_->content->update();
+    return;
+  }
+  for (const auto& c : controls_)
+    if (QWidget* w = c->Native().widget) w->update();
 }
 
 void Window::AddControl(const std::string& name, const Ref<Control>& control) {
