@@ -29,10 +29,12 @@ inline std::string PPCAndI386() { return mf::FatOf(mf::kExecute, {{mf::kPPC, 0},
 inline std::string PPCAndX86_64() { return mf::FatOf(mf::kExecute, {{mf::kPPC, 0}, {mf::kX86_64, 3}}); }
 
 // A bundle at `path` with Contents/Info.plist naming the executable, and the executable in
-// Contents/MacOS; an empty name leaves CFBundleExecutable (and the executable) out.
-inline void WriteInfo(const std::string& path, const std::string& name) {
+// Contents/MacOS; an empty name leaves CFBundleExecutable (and the executable) out. An icon file
+// named in the Info.plist is the test's to put in Contents/Resources.
+inline void WriteInfo(const std::string& path, const std::string& name, const std::string& iconFile = {}) {
   std::map<std::string, std::string> keys = {{"CFBundleIdentifier", "test.scan.bundle"}};
   if (!name.empty()) keys["CFBundleExecutable"] = name;
+  if (!iconFile.empty()) keys["CFBundleIconFile"] = iconFile;
   machine::testing::WriteFile(path + "/Contents/Info.plist",
                               machine::testing::PlistBytes(keys, machine::testing::Format::Xml));
 }
