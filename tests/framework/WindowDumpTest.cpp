@@ -39,6 +39,9 @@ class Panel : public Window {
     Ref<Canvas> canvas = New<Canvas>();
     AddControl("Icon", canvas);
     canvas->Visible = false;
+    Ref<TextArea> area = New<TextArea>();
+    AddControl("Imprint", area);
+    area->StyledText()->RTFData = "{\\rtf1\\ansi {\\b Korvid}\\par Impressum}";
   }
 };
 
@@ -80,7 +83,7 @@ TEST_F(WindowDumpTest, FrontWindowFirstAndEachControlWithTheFieldsOfItsClass) {
     std::sort(extra.begin(), extra.end());
     return extra;
   };
-  ASSERT_EQ(front.controls.size(), 4u);
+  ASSERT_EQ(front.controls.size(), 5u);
   const DumpedControl& value = front.controls[0];
   EXPECT_EQ(value.name, "Value");
   EXPECT_EQ(value.cls, "Label");
@@ -100,6 +103,10 @@ TEST_F(WindowDumpTest, FrontWindowFirstAndEachControlWithTheFieldsOfItsClass) {
   EXPECT_EQ(icon.cls, "Canvas");
   EXPECT_FALSE(icon.visible);
   EXPECT_EQ(icon.keys, with({}));
+  const DumpedControl& imprint = front.controls[4];
+  EXPECT_EQ(imprint.cls, "TextArea");
+  EXPECT_EQ(imprint.text, "Korvid\nImpressum") << "the plain text, without its styles";
+  EXPECT_EQ(imprint.keys, with({"text"}));
 }
 
 TEST_F(WindowDumpTest, AClosedWindowIsNotInTheDocument) {

@@ -72,7 +72,7 @@ struct WindowNative {
   void ApplyFlags();
 };
 
-// The hidden parent of widgets whose control is not yet in a window.
+// Widgets wait here, hidden, until their window takes them, and come back when it closes.
 QWidget* Nursery();
 
 // Maps the framework's font names to installed fonts, in pixels.

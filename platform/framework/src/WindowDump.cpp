@@ -41,6 +41,8 @@ QJsonObject DescribeControl(const Control& c) {
     o["text"] = Q(label->Text);
   } else if (auto* button = dynamic_cast<const PushButton*>(&c)) {
     o["text"] = Q(button->Caption);
+  } else if (auto* area = dynamic_cast<const TextArea*>(&c)) {
+    o["text"] = Q(area->Text);
   } else if (auto* bar = dynamic_cast<const ProgressBar*>(&c)) {
     o["value"] = bar->Value.Get();
     o["maximum"] = bar->Maximum.Get();

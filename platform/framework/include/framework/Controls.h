@@ -11,6 +11,7 @@
 #include "framework/Object.h"
 #include "framework/Picture.h"
 #include "framework/Property.h"
+#include "framework/StyledText.h"
 
 namespace fw {
 
@@ -164,6 +165,33 @@ class Timer : public Control {
  private:
   struct Clock;
   std::unique_ptr<Clock> clock_;
+};
+
+// A text field of one or more lines. Styled text comes in through StyledText()->RTFData; Text is the
+// plain text, and writing it replaces everything.
+class TextArea : public Control, public TextStyle {
+ public:
+  TextArea();
+  ~TextArea() override;
+
+  Property<std::string> Text;
+  Property<bool> Styled{true}, ReadOnly;
+  Property<bool> Border{true};
+  Property<bool> ScrollbarHorizontal, ScrollbarVertical{true};
+  Property<bool> UseFocusRing{true};
+  Property<bool> HideSelection{true};  // no selection shown while the area is not focused
+  Property<bool> AcceptTabs;
+  Property<int> Alignment;  // of paragraphs that do not set their own: 0 default (left), 1 left, 2 centre, 3 right
+  Property<Color> TextColor;
+  Property<Color> BackColor{Color::FromHex(0xFFFFFF)};
+
+  Ref<fw::StyledText> StyledText() const { return styled_; }
+
+  Event<void(TextArea&)> Open;
+  void Event_Open() override { Open.Raise(*this); }
+
+ private:
+  Ref<fw::StyledText> styled_;
 };
 
 }  // namespace fw

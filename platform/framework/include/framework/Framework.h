@@ -15,6 +15,7 @@
 #include "framework/Picture.h"
 #include "framework/Property.h"
 #include "framework/Spotlight.h"
+#include "framework/StyledText.h"
 #include "framework/System.h"
 #include "framework/Text.h"
 #include "framework/Window.h"
