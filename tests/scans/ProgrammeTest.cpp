@@ -257,14 +257,16 @@ TEST_F(ProgrammeTest, RevealButtonFollowsTheSelection) {
   w->RevealButton_Action(*reveal);
   EXPECT_TRUE(ft::RevealedItems().empty());
 
-  list->ListIndex = 1;
+  ft::ClickRow(*list, 1);
   EXPECT_TRUE(reveal->Enabled);
   ft::Click(*reveal);
   Ref<fw::FolderItem> selected = fw::Cast<fw::FolderItem>(list->CellTag(1, 0));
   EXPECT_EQ(ft::RevealedItems(), (std::vector<std::string>{selected->NativePath()}));
 
-  list->Selected(0) = true;  // several rows: the first selected is revealed
+  ft::ClickRow(*list, 0, true);  // several rows: the first selected is revealed
   EXPECT_TRUE(reveal->Enabled);
+  ft::Click(*reveal);
+  EXPECT_EQ(ft::RevealedItems().back(), fw::Cast<fw::FolderItem>(list->CellTag(0, 0))->NativePath());
   list->ListIndex = -1;
   EXPECT_FALSE(reveal->Enabled);
   EXPECT_TRUE(app->errors.empty()) << app->errors.front();
@@ -374,9 +376,7 @@ TEST_F(ProgrammeTest, WindowAndControlsAsBuiltAndWidened) {
   EXPECT_EQ(w->RevealButton()->Caption.Get(), "Im Finder zeigen");
   EXPECT_EQ(w->hRAM()->InitialParent.Get(), "StaticText2");
 
-  w->Width = 900;
-  w->Height = 675;
-  ft::ProcessEvents(50);
+  ft::ResizeByUser(*w, 900, 675);
   EXPECT_EQ(table(), (std::vector<std::string>{
                          "Canvas2 166,84 308x16 -",
                          "List 20,119 860x455 LTRB",
