@@ -26,12 +26,12 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {"Applications/AppleWorks 6.app", &appvolume::PPC, 0x3366CC},
-    {"Applications/Photoshop Elements 2.app", &appvolume::PPCAndX86_64, 0x2E8B57},
-    {"Applications/Office 2004/Word.app", &appvolume::PPC, 0x1F4E99},
-    {"Applications/Office 2004/Excel.app", &appvolume::PPC, 0x1E7B34},
-    {"Applications/Office 2004/PowerPoint.app", &appvolume::PPC, 0xC0504D},
-    {"Applications/Spiele/Myst.app", &appvolume::PPC, 0},
+    {"Applications/Schreibwerk 6.app", &appvolume::PPC, 0x3366CC},
+    {"Applications/Bildwerk 2.app", &appvolume::PPCAndX86_64, 0x2E8B57},
+    {"Applications/Büro 2004/Textwerk.app", &appvolume::PPC, 0x1F4E99},
+    {"Applications/Büro 2004/Tabellen.app", &appvolume::PPC, 0x1E7B34},
+    {"Applications/Büro 2004/Vortrag.app", &appvolume::PPC, 0xC0504D},
+    {"Applications/Spiele/Inselrätsel.app", &appvolume::PPC, 0},
     {"Applications/Textverarbeitung.app", &appvolume::PPCAndI386, 0x808080},
     {"Applications/Safari.app", &appvolume::X86_64, 0x3399FF},
     {"Applications/Dienstprogramme/Alter Treiber.app/Contents/Helpers/Druckhilfe.app", &appvolume::PPC, 0xE0A020},
