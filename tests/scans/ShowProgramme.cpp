@@ -33,7 +33,7 @@ const Sample kSamples[] = {
     {"Applications/Büro 2004/Vortrag.app", &appvolume::PPC, 0xC0504D},
     {"Applications/Spiele/Inselrätsel.app", &appvolume::PPC, 0},
     {"Applications/Textverarbeitung.app", &appvolume::PPCAndI386, 0x808080},
-    {"Applications/Safari.app", &appvolume::X86_64, 0x3399FF},
+    {"Applications/Netzblick.app", &appvolume::X86_64, 0x3399FF},
     {"Applications/Dienstprogramme/Alter Treiber.app/Contents/Helpers/Druckhilfe.app", &appvolume::PPC, 0xE0A020},
 };
 
