@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "checks/MainWindow.h"
 #include "framework/Runtime.h"
+#include "info/Impressum.h"
 #include "kit/Binding.h"
 #include "kit/Declarations.h"
 
@@ -98,4 +99,7 @@ void MakeDefaultView() {
   (void)w;  // the framework keeps the open window; our reference goes at once
 }
 
-void ReleaseModuleHolders() { MenuBar1::ReleaseInstance(); }
+void ReleaseModuleHolders() {
+  ReleaseImpressum();
+  MenuBar1::ReleaseInstance();
+}

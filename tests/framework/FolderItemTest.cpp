@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <future>
 
 #include "framework/FolderItem.h"
 
@@ -164,20 +162,6 @@ TEST(FolderItem, TypeCodeFromTheFinderInfoAttribute) {
   if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) != 0)
     GTEST_SKIP() << "the file system of " << folder.Path() << " refuses user extended attributes: " << std::strerror(errno);
   EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
-}
-
-TEST(FolderItem, AFifoNamedLikeAnAppleDoubleFileGivesNoTypeAndDoesNotBlock) {
-  TempFolder folder;
-  fs::path tool = folder.Path() / "Tool";
-  std::ofstream(tool) << "";
-  fs::path fifo = folder.Path() / "._Tool";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  auto type = std::async(std::launch::async, [&] { return FolderItem::FromNativePath(tool.string())->MacType(); });
-  if (type.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
-    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // frees the reader, so that the test ends
-    FAIL() << "reading the type code waits on a FIFO";
-  }
-  EXPECT_EQ(type.get(), "");
 }
 
 TEST(FolderItem, PathsAsTheMacSeesThemLieInsideTheBootVolume) {

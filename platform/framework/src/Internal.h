@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/Controls.h"
+#include "framework/Spotlight.h"
 #include "framework/Window.h"
 
 namespace fw::detail {
@@ -33,5 +34,9 @@ namespace fw::detail {
 struct WindowAccess {
   static void Resized(Window& w, int width, int height);
   static void CloseRequested(Window& w);
+};
+// For tests and benchmarks: whether a query has gathered and delivered everything so far.
+struct SpotlightAccess {
+  static bool Gathered(SpotlightQuery& query);
 };
 }  // namespace fw::detail

@@ -62,6 +62,7 @@ class ListView : public QTreeWidget {
     header()->setSectionsMovable(false);
     header()->setHighlightSections(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setMinimumSectionSize(0);
   }
   void Detach() { owner_ = nullptr; }
   Listbox* Owner() const { return owner_; }
@@ -83,7 +84,7 @@ class ListView : public QTreeWidget {
   Listbox* owner_;
 };
 
-struct Listbox::Native {
+struct Listbox::NativeList {
   ListView* view;
   QTreeWidgetItem* Item(int row) const { return view->topLevelItem(row); }
   int FirstSelected() const {
@@ -116,7 +117,7 @@ void ApplyScrollBars(Listbox& list, ListView* view) {
 
 Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListView(this))) {
   auto* view = static_cast<ListView*>(Control::Native().widget.data());
-  native_ = new Native{view};
+  native_ = new NativeList{view};
   Control::Native().detach = [view] { view->Detach(); };
   detail::WatchTextStyle(*this, *this);
 
@@ -125,7 +126,7 @@ Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListVie
   view->header()->setSectionResizeMode(QHeaderView::Fixed);
   ApplyScrollBars(*this, view);
 
-  ColumnCount.OnSet([this, view](const int& n) {
+  OnWrite(ColumnCount, [this, view](const int& n) {
     view->setColumnCount(std::max(1, n));
     for (Row& r : rows_) {
       r.cells.resize(static_cast<size_t>(view->columnCount()));
@@ -134,25 +135,25 @@ Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListVie
     ApplyHeadings(view, InitialValue);
     view->ApplyColumnWidths();
   });
-  InitialValue.OnSet([view](const std::string& v) { ApplyHeadings(view, v); });
-  ColumnWidths.OnSet([view](const std::string&) { view->ApplyColumnWidths(); });
-  HasHeading.OnSet([view](const bool& on) { view->header()->setVisible(on); });
-  ColumnsResizable.OnSet([view](const bool& on) {
+  OnWrite(InitialValue, [view](const std::string& v) { ApplyHeadings(view, v); });
+  OnWrite(ColumnWidths, [view](const std::string&) { view->ApplyColumnWidths(); });
+  OnWrite(HasHeading, [view](const bool& on) { view->header()->setVisible(on); });
+  OnWrite(ColumnsResizable, [view](const bool& on) {
     view->header()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
   });
-  SelectionType.OnSet([view](const int& type) {
+  OnWrite(SelectionType, [view](const int& type) {
     view->setSelectionMode(type == 1 ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   });
   view->setSelectionMode(QAbstractItemView::SingleSelection);
-  ScrollBarVertical.OnSet([this, view](const bool&) { ApplyScrollBars(*this, view); });
-  ScrollbarHorizontal.OnSet([this, view](const bool&) { ApplyScrollBars(*this, view); });
-  AutoHideScrollbars.OnSet([this, view](const bool&) { ApplyScrollBars(*this, view); });
-  Border.OnSet([view](const bool& on) { view->setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame); });
-  DefaultRowHeight.OnSet([view](const int& h) {
+  OnWrite(ScrollBarVertical, [this, view](const bool&) { ApplyScrollBars(*this, view); });
+  OnWrite(ScrollbarHorizontal, [this, view](const bool&) { ApplyScrollBars(*this, view); });
+  OnWrite(AutoHideScrollbars, [this, view](const bool&) { ApplyScrollBars(*this, view); });
+  OnWrite(Border, [view](const bool& on) { view->setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame); });
+  OnWrite(DefaultRowHeight, [view](const int& h) {
     // Rows are as tall as the given height; -1 leaves it to the font and the 16-pixel pictures.
     view->setStyleSheet(h > 0 ? QStringLiteral("QTreeView::item { height: %1px; }").arg(h) : QString());
   });
-  ListIndex.OnSet([this, view](const int& row) {
+  OnWrite(ListIndex, [this, view](const int& row) {
     if (row >= ListCount()) {
       ListIndex.Reflect(native_->FirstSelected());
       throw OutOfBoundsException("Die Liste hat keine Zeile " + std::to_string(row) + ".");
@@ -172,8 +173,7 @@ Listbox::~Listbox() {
 
 void Listbox::SelectionChanged() {
   ListIndex.Reflect(native_->FirstSelected());
-  Ref<Listbox> keep(this);  // the handler may close the window
-  Runtime::Dispatch(detail::Where(*this, "Change").c_str(), [this] { Event_Change(); });
+  detail::RaiseEvent(*this, "Change", [this] { Event_Change(); });
 }
 
 void Listbox::AddRow(const std::string& text) {

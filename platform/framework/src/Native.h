@@ -69,10 +69,11 @@ struct WindowNative {
   fw::MenuBar* shownMenuBar = nullptr;
   void RebuildMenuBar();
   void ApplyGeometry();
+  void ApplyFrameLimit();
   void ApplyFlags();
 };
 
-// The hidden parent of widgets whose control is not yet in a window.
+// Widgets wait here, hidden, until their window takes them, and come back when it closes.
 QWidget* Nursery();
 
 // Maps the framework's font names to installed fonts, in pixels.

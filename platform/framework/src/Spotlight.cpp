@@ -52,8 +52,8 @@ class QueryReader {
   }
   bool Or() {
     if (Accept("||")) return true;
-    if (at_ + 2 < text_.size() && Equals(text_.substr(at_, 2), "or") &&
-        (text_[at_ + 2] == ' ' || text_[at_ + 2] == '\t')) {
+    if (at_ + 2 <= text_.size() && Equals(text_.substr(at_, 2), "or") &&
+        (at_ + 2 == text_.size() || text_[at_ + 2] == ' ' || text_[at_ + 2] == '\t')) {
       at_ += 2;
       return true;
     }
@@ -129,7 +129,7 @@ void SpotlightQuery::Run() {
   if (Synchronous) throw RuntimeException("Synchrone Spotlight-Abfragen gibt es nicht; die Abfrage läuft nicht.");
   unsigned kinds = QueryReader(Query.Get()).Kinds();
   Stop();
-  if (TrueWindow() && TrueWindow()->IsClosed()) return;  // a closed window's query stays quiet
+  if (IsClosed()) return;  // the query of a closed window stays quiet
 
   auto live = std::make_shared<Live>();
   live->owner = this;
@@ -152,5 +152,10 @@ void SpotlightQuery::Stop() {
 }
 
 bool SpotlightQuery::Running() const noexcept { return live_ != nullptr; }
+
+bool detail::SpotlightAccess::Gathered(SpotlightQuery& query) {
+  auto& live = query.live_;
+  return live && live->index->Gathered() && live->index->Waiting() == 0;
+}
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <algorithm>
@@ -121,8 +122,19 @@ void WindowNative::ApplyGeometry() {
     content->setMinimumSize(w.MinWidth, w.MinHeight);
     content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
   }
+  ApplyFrameLimit();
   // A hidden window gets its resize event only when shown: its controls follow now.
   if (!frame->isVisible()) WindowAccess::Resized(w, size.width(), size.height());
+}
+
+// The frame's layout passes the content area's minimum on to the frame, but not its maximum: the
+// frame gets it here, with room for the menu bar, so that the user cannot drag it larger.
+void WindowNative::ApplyFrameLimit() {
+  if (!frame || !owner->built_) return;
+  frame->layout()->activate();
+  QSize extra = frame->layout()->minimumSize() - content->minimumSize();
+  QSize limit = content->maximumSize() + extra.expandedTo(QSize(0, 0));
+  frame->setMaximumSize(limit.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 }
 
 void WindowNative::ApplyFlags() {
@@ -150,6 +162,7 @@ void WindowNative::RebuildMenuBar() {
   QMenuBar* qbar = frame->menuBar();
   qbar->clear();
   qbar->setVisible(w.MenuBarVisible && bar);
+  ApplyFrameLimit();
   if (!bar) return;
   for (int m = 0; m < bar->Count(); ++m) {
     Ref<MenuItem> menu = bar->Item(m);
@@ -424,14 +437,10 @@ Ref<Control> Window::ControlAt(int index) const {
 }
 
 void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  menuHandlers_.emplace_back(itemName, std::move(handler));
+  menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Window::HandleMenuCommand(const std::string& itemName) {
-  for (auto& [name, handler] : menuHandlers_)
-    if (name == itemName) return handler();
-  return false;
-}
+bool Window::HandleMenuCommand(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 void Window::ApplyLocks(int dx, int dy) {
   for (const auto& c : controls_) {

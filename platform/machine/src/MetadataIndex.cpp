@@ -163,6 +163,11 @@ bool MetadataIndex::Gathered() const {
   return state_->gathered;
 }
 
+std::size_t MetadataIndex::Waiting() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->pending.size();
+}
+
 std::size_t MetadataIndex::WatchCount() const {
   std::lock_guard lock(state_->mutex);
   return state_->watches.size();

@@ -34,21 +34,29 @@ uint32_t BigEndian32(const uint8_t* p) {
 }
 
 // AppleDouble: magic 0x00051607, version, 16 filler bytes, a 16-bit entry count, then entries of
-// (id, offset, length); entry 9 holds the Finder info. Only the header, the entry table and the
-// four bytes of the type are read, however large the file.
+// (id, offset, length); entry 9 holds the Finder info. One read of the file's start usually holds
+// all of it; beyond that only the entry table and the four bytes of the type are read, however
+// large the file.
 std::string TypeFromAppleDouble(int fd) {
-  uint8_t header[26];
-  if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return {};
-  if (BigEndian32(header) != 0x00051607u) return {};
-  size_t count = (size_t(header[24]) << 8) | header[25];
+  uint8_t start[512];
+  ssize_t got = pread(fd, start, sizeof start, 0);
+  if (got < 26 || BigEndian32(start) != 0x00051607u) return {};
+  auto read = [&](void* into, size_t size, size_t at) {
+    if (at + size <= static_cast<size_t>(got)) {
+      std::memcpy(into, start + at, size);
+      return true;
+    }
+    return pread(fd, into, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+  };
+  size_t count = (size_t(start[24]) << 8) | start[25];
   std::vector<uint8_t> table(count * 12);
-  if (count == 0 || pread(fd, table.data(), table.size(), 26) != static_cast<ssize_t>(table.size())) return {};
+  if (count == 0 || !read(table.data(), table.size(), 26)) return {};
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* entry = table.data() + i * 12;
     if (BigEndian32(entry) != 9) continue;
     uint32_t offset = BigEndian32(entry + 4), length = BigEndian32(entry + 8);
     uint8_t type[4];
-    if (length < 4 || pread(fd, type, sizeof type, offset) != static_cast<ssize_t>(sizeof type)) return {};
+    if (length < 4 || !read(type, sizeof type, offset)) return {};
     return TypeFromFinderInfo(type, sizeof type);
   }
   return {};
@@ -56,7 +64,7 @@ std::string TypeFromAppleDouble(int fd) {
 
 // Opens the sidecar for reading without ever blocking: a FIFO or device of that name is no sidecar.
 std::string TypeFromSidecar(int dirFd, const std::string& sidecarName) {
-  int fd = openat(dirFd, sidecarName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(dirFd, sidecarName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat st;
   std::string type;

@@ -3,14 +3,17 @@
 // bound to methods of the window that created the control.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "framework/Color.h"
 #include "framework/Event.h"
+#include "framework/Menu.h"
 #include "framework/Object.h"
 #include "framework/Picture.h"
 #include "framework/Property.h"
+#include "framework/StyledText.h"
 
 namespace fw {
 
@@ -43,7 +46,12 @@ class Control : public Object {
   Property<std::string> InitialParent;
 
   void Refresh();
+  // Whether the control, or a part of it, has the keyboard focus.
   bool HasFocus() const;
+
+  // A handler for the menu item of that name while this control has the focus; True: handled.
+  void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
+  bool HandleMenuCommand(const std::string& itemName);
 
   // Raised once when the control opens with its window.
   virtual void Event_Open() {}
@@ -74,6 +82,7 @@ class Control : public Object {
   fw::Window* window_ = nullptr;
   bool closed_ = false;
   std::unique_ptr<detail::ControlNative> native_;
+  MenuHandlers menuHandlers_;
 };
 
 // Text settings shared by labels and buttons. TextUnit 0 is the framework's default unit (points);
@@ -164,6 +173,33 @@ class Timer : public Control {
  private:
   struct Clock;
   std::unique_ptr<Clock> clock_;
+};
+
+// A text field of one or more lines. Styled text comes in through StyledText()->RTFData; Text is the
+// plain text, and writing it replaces everything.
+class TextArea : public Control, public TextStyle {
+ public:
+  TextArea();
+  ~TextArea() override;
+
+  Property<std::string> Text;
+  Property<bool> Styled{true}, ReadOnly;
+  Property<bool> Border{true};
+  Property<bool> ScrollbarHorizontal, ScrollbarVertical{true};
+  Property<bool> UseFocusRing{true};
+  Property<bool> HideSelection{true};  // no selection shown while the area is not focused
+  Property<bool> AcceptTabs;
+  Property<int> Alignment;  // of paragraphs that do not set their own: 0 default (left), 1 left, 2 centre, 3 right
+  Property<Color> TextColor;
+  Property<Color> BackColor{Color::FromHex(0xFFFFFF)};
+
+  Ref<fw::StyledText> StyledText() const { return styled_; }
+
+  Event<void(TextArea&)> Open;
+  void Event_Open() override { Open.Raise(*this); }
+
+ private:
+  Ref<fw::StyledText> styled_;
 };
 
 }  // namespace fw

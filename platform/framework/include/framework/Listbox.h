@@ -87,10 +87,9 @@ class Listbox : public Control, public TextStyle {
   void Event_Open() override { Open.Raise(*this); }
   virtual void Event_Change() { Change.Raise(*this); }
 
-  struct Native;
-
  private:
   friend class ListView;
+  struct NativeList;
   struct Row {
     std::vector<std::string> cells;
     std::vector<Ref<Object>> tags;
@@ -103,7 +102,7 @@ class Listbox : public Control, public TextStyle {
 
   std::vector<Row> rows_;
   int lastIndex_ = -1;
-  Native* native_;
+  NativeList* native_;
 };
 
 }  // namespace fw

@@ -19,6 +19,10 @@
 
 namespace fw {
 
+namespace detail {
+struct SpotlightAccess;
+}
+
 class SpotlightItem : public Object {
  public:
   explicit SpotlightItem(Ref<FolderItem> file) : File(std::move(file)) {}
@@ -53,6 +57,7 @@ class SpotlightQuery : public Control {
   void WindowClosed() override { Stop(); }
 
  private:
+  friend struct detail::SpotlightAccess;
   struct Live;
   std::shared_ptr<Live> live_;
 };

@@ -116,6 +116,23 @@ std::string WindowDump();
 
 }  // namespace fw::testing
 
+namespace fw {
+class Listbox;
+class SpotlightQuery;
+}
+
+namespace fw::testing {
+// The list as it is shown: widths of its columns in pixels, and its headings.
+std::vector<int> ShownColumnWidths(Listbox& list);
+std::vector<std::string> ShownHeadings(Listbox& list);
+// Clicks a row as the user does; with extend, Ctrl is held and the row joins the selection.
+void ClickRow(Listbox& list, int row, bool extend = false);
+// Whether the query has gathered the volume and delivered all it found.
+bool Gathered(SpotlightQuery& query);
+// Drags the window's corner until its content area would have this size.
+void ResizeByUser(Window& window, int width, int height);
+}  // namespace fw::testing
+
 namespace fw::testing {
 // The window's close box, as the user clicks it.
 void ClickCloseBox(Window& window);

@@ -62,6 +62,7 @@ class MetadataIndex {
   bool Take(std::size_t maxItems, IndexChanges& out);
 
   bool Gathered() const;           // the first gathering has ended
+  std::size_t Waiting() const;     // changes not yet taken
   std::size_t WatchCount() const;  // folders watched now
 
   // The default bound of watched folders: 16384, or half the system's inotify limit
