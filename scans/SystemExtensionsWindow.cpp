@@ -3,15 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/ControlProperties.h"
-#include "common/HelpCanvas.h"
 #include "common/KorvidCanvas.h"
-#include "common/Pictures.h"
 #include "framework/Shell.h"
 #include "info/InfoWindow.h"
 #include "kit/CoreFoundation.h"
 #include "kit/Finder.h"
 #include "kit/NSException.h"
+#include "scans/ScanControls.h"
 
 namespace {
 
@@ -54,169 +52,25 @@ bool PlatformWords(const std::string& output, std::string& words) {
   return true;
 }
 
-// The system font, plain.
-void DeclareSystemFont(fw::TextStyle& c) {
-  c.TextFont = "System";
-  c.Bold = false;
-  c.Italic = false;
-  c.Underline = false;
-}
-
-// A label under the list: 14 points, centred, black, held to the window's sides and bottom.
-void CreateFootLabel(fw::Window& window, const char* name, int top, int tabIndex, const char* text) {
-  fw::Ref<fw::Label> c = fw::New<fw::Label>();
-  window.AddControl(name, c);
-  c->TextSize = 14;
-  c->TextUnit = 0;
-  DeclarePlace(*c, 20, top, 600, 20, tabIndex);
-  c->LockLeft = true;
-  c->LockRight = true;
-  c->LockBottom = true;
-  c->Visible = true;
-  c->Text = text;
-  DeclareSystemFont(*c);
-  c->TextAlign = 1;
-  c->TextColor = fw::Color::FromHex(0x000000);
-  c->Multiline = false;
-  c->Selectable = false;
-  c->Transparent = false;
-  c->AutoDeactivate = false;
-  c->DataSource = "";
-  c->DataField = "";
-}
-
 }  // namespace
 
-void SystemExtensionsWindow::Layout() {
-  Title = "Systemerweiterungen";
-  Width = 640;
-  Height = 575;
-  MinWidth = 640;
-  MinHeight = 400;
-  MaxWidth = 32000;
-  MaxHeight = 32000;
-  Frame = 0;
-  Placement = 0;
-  Composite = false;
-  HasBackColor = false;
-  BackColor = fw::Color::FromHex(0xFFFFFF);
-  Visible = true;
-  FullScreen = false;
-  MenuBarVisible = true;
-  CloseButton = true;
-  Resizeable = true;
-  LiveResize = true;
-  MaximizeButton = false;
-  MinimizeButton = true;
-  MacProcID = 0;
-}
+void SystemExtensionsWindow::Layout() { DeclareScanWindow(*this, "Systemerweiterungen"); }
 
 void SystemExtensionsWindow::CreateControls() { CreateControls0(); }
 
 void SystemExtensionsWindow::CreateControls0() {
-  {
-    // The program's name in lettering.
-    fw::Ref<fw::Canvas> c = fw::New<fw::Canvas>();
-    AddControl("Canvas2", c);
-    c->Backdrop = SchriftZRV();
-    DeclarePlace(*c, 166, 84, 308, 16, 4);
-    c->Visible = true;
-    DeclarePlainCanvas(*c);
-  }
-  {
-    fw::Ref<fw::Listbox> c = fw::New<fw::Listbox>();
-    AddControl("List", c);
-    c->TextUnit = 0;
-    DeclarePlace(*c, 20, 119, 600, 355, 0);
-    c->LockLeft = true;
-    c->LockTop = true;
-    c->LockRight = true;
-    c->LockBottom = true;
-    c->Visible = true;
-    c->TabStop = true;
-    c->AutoDeactivate = true;
-    DeclareSystemFont(*c);
-    c->ColumnCount = 5;
-    c->ColumnWidths = "20,30%,20%";
-    c->InitialValue = " \tName\tPlattformen\tPfad\tID";
-    c->HasHeading = true;
-    c->HeadingIndex = -1;
-    c->SelectionType = 1;
-    c->RequiresSelection = false;
-    c->ColumnsResizable = true;
-    c->AutoHideScrollbars = true;
-    c->ScrollBarVertical = true;
-    c->ScrollbarHorizontal = false;
-    c->GridLinesHorizontal = 0;
-    c->GridLinesVertical = 0;
-    c->DefaultRowHeight = -1;
-    c->Border = true;
-    c->UseFocusRing = false;
-    c->EnableDrag = false;
-    c->EnableDragReorder = false;
-    c->Hierarchical = false;
-    c->Change.Bind(this, &SystemExtensionsWindow::List_Change);
-  }
-  CreateFootLabel(*this, "StaticText1", 518, 1, "Diese Systemerweiterungen werden nicht unter OS X 10.8 laufen.");
-  {
-    fw::Ref<fw::PushButton> c = fw::New<fw::PushButton>();
-    AddControl("RevealButton", c);
-    c->TextUnit = 0;
-    DeclarePlace(*c, 488, 486, 132, 20, 2);
-    c->LockRight = true;
-    c->LockBottom = true;
-    c->Visible = true;
-    c->Enabled = false;
-    c->TabStop = true;
-    c->AutoDeactivate = true;
-    c->Caption = "Im Finder zeigen";
-    DeclareSystemFont(*c);
-    c->ButtonStyle = 0;
-    c->Default = false;
-    c->Cancel = false;
-    c->Action.Bind(this, &SystemExtensionsWindow::RevealButton_Action);
-  }
-  {
-    fw::Ref<fw::Timer> c = fw::New<fw::Timer>();
-    AddControl("Timer1", c);
-    c->Period = 10;
-    c->Mode = 0;
-    c->Action.Bind(this, &SystemExtensionsWindow::Timer1_Action);
-  }
-  {
-    fw::Ref<fw::ProgressBar> c = fw::New<fw::ProgressBar>();
-    AddControl("bar", c);
-    DeclarePlace(*c, 20, 486, 200, 20, 5);
-    c->LockLeft = true;
-    c->LockBottom = true;
-    c->Visible = true;
-    c->TabStop = true;
-    c->AutoDeactivate = true;
-    c->Maximum = 100;
-    c->Value = 0;
-  }
-  {
-    // The banner holds itself to the window's top edge and sides when it opens.
-    fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
-    AddControl("Canvas1", c);
-    c->Backdrop = Banner_Logo();
-    DeclarePlace(*c, 0, 0, 640, 58, 3);
-    c->Visible = true;
-    DeclarePlainCanvas(*c);
-  }
-  CreateFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
-  {
-    HelpCanvasPlacement placement;
-    placement.name = "hKEXT";
-    placement.left = 518;
-    placement.top = 547;
-    placement.lockRight = true;
-    placement.lockBottom = true;
-    placement.initialParent = "StaticText2";
-    fw::Ref<fw::Canvas> c = AddHelpCanvas(*this, placement);
-    c->MouseDown.Bind(this, &SystemExtensionsWindow::hKEXT_MouseDown);
-    c->MouseUp.Bind(this, &SystemExtensionsWindow::hKEXT_MouseUp);
-  }
+  AddLettering(*this);
+  AddScanList(*this, 5, "20,30%,20%", " \tName\tPlattformen\tPfad\tID")
+      ->Change.Bind(this, &SystemExtensionsWindow::List_Change);
+  AddFootLabel(*this, "StaticText1", 518, 1, "Diese Systemerweiterungen werden nicht unter OS X 10.8 laufen.");
+  AddRevealButton(*this)->Action.Bind(this, &SystemExtensionsWindow::RevealButton_Action);
+  AddScanTimer(*this)->Action.Bind(this, &SystemExtensionsWindow::Timer1_Action);
+  AddScanBar(*this, 5);
+  AddScanBanner(*this);
+  AddFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
+  fw::Ref<fw::Canvas> help = AddScanHelp(*this, "hKEXT");
+  help->MouseDown.Bind(this, &SystemExtensionsWindow::hKEXT_MouseDown);
+  help->MouseUp.Bind(this, &SystemExtensionsWindow::hKEXT_MouseUp);
 }
 
 void SystemExtensionsWindow::AddMenuHandlers() {
