@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +69,16 @@ bool Logged(const std::string& line) {
 
 bool WaitForLine(const std::string& line) {
   return ft::WaitFor([&] { return Logged(line); }, kPatience);
+}
+
+// A page that has just finished loading may not take input yet: the engine drops a click that
+// comes before its first frame. Clicks again, a second apart, until `done` holds.
+bool ClickUntil(fw::Control& control, int x, int y, const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ft::Click(control, x, y);
+    if (ft::WaitFor(done, 1000)) return true;
+  }
+  return false;
 }
 
 class ForumFensterTest : public ::testing::Test {
@@ -284,8 +295,7 @@ TEST_F(ForumFensterTest, ALinkToANewWindowOpensAFurtherForumWindow) {
   ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + url)) << Log();
 
   // Until its page reports a title, the further window is a fresh forum window.
-  ft::Click(*first->web(), 50, 50);
-  ASSERT_TRUE(ft::WaitFor([] { return OpenForumWindows().size() == 2; }, kPatience)) << Log();
+  ASSERT_TRUE(ClickUntil(*first->web(), 50, 50, [] { return OpenForumWindows().size() == 2; })) << Log();
   ASSERT_TRUE(WaitForLine("ForumFenster.web.CancelLoad: " + server.URL("/haengt"))) << Log();
   ft::ProcessEvents(300);
   fw::Ref<ForumFenster> second;
@@ -326,8 +336,7 @@ TEST_F(ForumFensterTest, TheEditMenuWorksOnThePageInTheFocusedWebView) {
   fw::Ref<ForumFenster> w = ShowAndLoad(url);
   ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + url)) << Log();
 
-  ft::Click(*w->web(), 20, 20);  // into the page's text
-  ASSERT_TRUE(ft::WaitFor([&] { return w->web()->HasFocus(); }, kPatience));
+  ASSERT_TRUE(ClickUntil(*w->web(), 20, 20, [&] { return w->web()->HasFocus(); }));  // into the page's text
   EXPECT_TRUE(fw::DoMenuCommand("EditSelectAll"));
   ft::ProcessEvents(200);
   EXPECT_TRUE(fw::DoMenuCommand("EditCopy"));
