@@ -10,6 +10,8 @@
 #include "common/Pictures.h"
 #include "info/ForumFenster.h"
 #include "info/InfoWindow.h"
+#include "scans/Programme.h"
+#include "scans/SystemExtensionsWindow.h"
 
 namespace {
 
@@ -308,7 +310,7 @@ fw::Ref<fw::PushButton> MainWindow::PushButton3() const { return ControlAs<fw::P
 
 // ---- actions -------------------------------------------------------------------------------
 
-void MainWindow::PushButton1_Action(fw::PushButton&) {}
+void MainWindow::PushButton1_Action(fw::PushButton&) { Programme::Instance()->Show(); }
 
 bool MainWindow::hCPU_MouseDown(fw::Canvas&, int, int) { return true; }
 void MainWindow::hCPU_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowCPU(); }
@@ -338,7 +340,7 @@ void MainWindow::PushButton2_Action(fw::PushButton&) {
   ForumFenster::Instance()->web()->LoadURL(ForumPageAddress());
 }
 
-void MainWindow::PushButton3_Action(fw::PushButton&) {}
+void MainWindow::PushButton3_Action(fw::PushButton&) { SystemExtensionsWindow::Instance()->Show(); }
 
 // ---- menu items ----------------------------------------------------------------------------
 

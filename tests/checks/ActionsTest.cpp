@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/MenuBar1.h"
+#include "app/Startup.h"
 #include "checks/MainWindow.h"
 #include "common/KorvidCanvas.h"
 #include "framework/Framework.h"
@@ -16,6 +17,11 @@
 #include "info/ForumFenster.h"
 #include "info/InfoWindow.h"
 #include "info/Topics.h"
+#include "kit/Binding.h"
+#include "scans/Programme.h"
+#include "scans/SystemExtensionsWindow.h"
+#include "TestSupport.h"
+#include "support/ExtensionVolume.h"
 #include "support/FakeBundle.h"
 #include "support/FakeKit.h"
 #include "support/LoopbackServer.h"
@@ -272,6 +278,93 @@ TEST_F(ForumTest, WithOptionHeldAnOpenForumWindowIsNeitherRaisedNorLoaded) {
   EXPECT_EQ(fw::WindowList::Front().Get(), main.Get()) << "the forum window stays behind";
   EXPECT_EQ(LoadsBegun(url), 1) << "and is not loaded again";
   EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 1);
+}
+
+// The two scan windows and the buttons that open them.
+struct PowerPCScan {
+  using Window = Programme;
+  static Ref<fw::PushButton> Button(MainWindow& m) { return m.PushButton1(); }
+};
+struct ExtensionScan {
+  using Window = SystemExtensionsWindow;
+  static Ref<fw::PushButton> Button(MainWindow& m) { return m.PushButton3(); }
+};
+
+// A volume with one PowerPC application and one PowerPC extension, scanned by the bundle's own
+// plug-ins and `file`.
+template <class Scan>
+class ScanButtonTest : public ActionsTest {
+ protected:
+  using W = typename Scan::Window;
+  static void SetUpTestSuite() { ASSERT_GE(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 1); }
+  void SetUp() override {
+    volume.Bundle("Applications/Alt.app", "com.maker.alt", extvolume::ThinPPC());
+    volume.Bundle("Library/Extensions/Alt.kext", "com.maker.altkext", extvolume::ThinPPC());
+    ActionsTest::SetUp();
+    kit::BindAll(ProgramKitOperations());
+    FakeMac::Install();  // the main window's checks keep their described Mac
+  }
+
+  void ClickButton() {
+    ft::Click(*Scan::Button(*main));
+    ft::ProcessEvents();
+  }
+  static Ref<W> Open() { return fw::Cast<W>(fw::WindowList::Implicit(typeid(W))); }
+  // The scan has tested everything queued and listed the one PowerPC item.
+  static bool ScanDone(W& w) {
+    return w.Timer1()->Mode == 0 && w.itemsToCheck.empty() && w.List()->ListCount() == 1;
+  }
+
+  extvolume::Volume volume;
+  machine::testing::ScopedEnv root{"MACSIM_ROOT", volume.Root().string()};
+};
+using Scans = ::testing::Types<PowerPCScan, ExtensionScan>;
+TYPED_TEST_SUITE(ScanButtonTest, Scans);
+
+// While the window is open, its button brings it to the front and starts nothing; once the user
+// closed it, the button opens a new one, which scans again.
+TYPED_TEST(ScanButtonTest, OpenWindowComesToTheFrontUnscannedAClosedOneIsScannedAfresh) {
+  this->ClickButton();
+  Ref<typename TestFixture::W> first = this->Open();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(fw::WindowList::Front().Get(), first.Get());
+  ASSERT_TRUE(ft::WaitFor([&] { return this->ScanDone(*first); }, kPatience));
+  ft::ProcessEvents(100);
+  ASSERT_TRUE(this->ScanDone(*first));
+
+  this->main->Show();
+  this->ClickButton();
+  EXPECT_EQ(this->Open().Get(), first.Get());
+  EXPECT_EQ(OpenWindowsOf<typename TestFixture::W>(), 1);
+  EXPECT_EQ(fw::WindowList::Front().Get(), first.Get());
+  EXPECT_TRUE(first->itemsToCheck.empty()) << "a new scan would have walked the volume at once";
+  EXPECT_EQ(first->Timer1()->Mode.Get(), 0);
+  EXPECT_EQ(first->List()->ListCount(), 1) << "the list is kept";
+
+  ft::ClickCloseBox(*first);
+  ft::ProcessEvents();
+  ASSERT_TRUE(first->IsClosed());
+  EXPECT_EQ(ft::QuitCode(), -1);
+  this->ClickButton();
+  Ref<typename TestFixture::W> second = this->Open();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second.Get(), first.Get());
+  EXPECT_EQ(second->List()->ListCount(), 0);
+  EXPECT_NE(second->Timer1()->Mode.Get(), 0) << "scanning";
+  ASSERT_TRUE(ft::WaitFor([&] { return this->ScanDone(*second); }, kPatience));
+}
+
+// Ctrl+W in a scan window closes only that window.
+TYPED_TEST(ScanButtonTest, CtrlWInTheScanWindowClosesOnlyIt) {
+  this->ClickButton();
+  Ref<typename TestFixture::W> scan = this->Open();
+  ASSERT_TRUE(scan);
+  ft::PressKey(*scan, "Ctrl+W");
+  ft::ProcessEvents();
+  EXPECT_TRUE(scan->IsClosed());
+  EXPECT_TRUE(this->main->IsOpen());
+  EXPECT_EQ(ft::QuitCode(), -1);
+  EXPECT_EQ(fw::WindowList::Front().Get(), this->main.Get());
 }
 
 // A getter whose control or menu item has another class raises rather than answering it.
