@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   fw::Runtime::Initialise(argc, argv);
   PublishInertServices();
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  // The native application goes before the process's exit handlers run, as in the program: a web
+  // engine still running then would race them.
+  fw::Runtime::Shutdown();
+  return failed;
 }

@@ -1,8 +1,14 @@
 // The forum window: as built, its handlers, and real pages from a loopback server shown by the
 // web engine, which is loaded only when the first web view is made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -403,3 +409,45 @@ TEST_F(ForumFensterTest, APagesOwnDialogsAreModalDialogsOfTheProgram) {
 }
 
 }  // namespace
+
+// A process that showed a page ends cleanly however it leaves its web view: the view, its page and
+// their profile go before the web engine winds down with the application, and the engine before
+// the exit handlers. glibc's own checks and freed memory filled with garbage show a late write into
+// freed memory as an abort; each way is run twice.
+TEST(ForumFensterExitTest, AProcessThatShowedAPageEndsCleanlyWhateverBecameOfItsWebView) {
+  extern char** environ;
+  for (const char* mode : {"closed", "open", "held"}) {
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(std::string(mode) + ", run " + std::to_string(run + 1));
+      char errorsName[] = "/tmp/wendrik-web-exit-XXXXXX";
+      const int errorsFd = mkstemp(errorsName);
+      ASSERT_GE(errorsFd, 0);
+      close(errorsFd);
+      std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "MALLOC_CHECK_=3", "MALLOC_PERTURB_=165"};
+      for (char** e = environ; *e; ++e)
+        if (std::string entry = *e; entry.rfind("QT_QPA_PLATFORM=", 0) && entry.rfind("MALLOC_", 0)) env.push_back(entry);
+      std::vector<char*> envp;
+      for (std::string& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      std::string program = WEB_EXIT, argument = mode;
+      char* argv[] = {program.data(), argument.data(), nullptr};
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsName, O_WRONLY | O_TRUNC, 0);
+      pid_t pid = 0;
+      const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+      posix_spawn_file_actions_destroy(&actions);
+      ASSERT_EQ(spawned, 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      std::stringstream errors;
+      errors << std::ifstream(errorsName).rdbuf();
+      std::filesystem::remove(errorsName);
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << errors.str();
+      EXPECT_EQ(WEXITSTATUS(status), 0) << errors.str();
+      // The engine's own word for a page left behind when its profile goes.
+      EXPECT_EQ(errors.str().find("WebEnginePage still not deleted"), std::string::npos) << errors.str();
+    }
+  }
+}

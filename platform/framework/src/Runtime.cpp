@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "Seams.h"
 #include "framework/Application.h"
@@ -110,6 +113,12 @@ int Shutdown() {
   // of racing the destruction of Qt's globals.
   if (g_app) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // No widget outlives the application: what the program still holds (a window, or a control
+    // kept past its window's close) loses its widget now, while the application is whole. So a
+    // web view ends its page before the web engine winds down with the application.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows) delete w.data();
     delete g_app;
     g_app = nullptr;
   }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "../WebEngine.h"
 
@@ -20,15 +22,42 @@ namespace {
 std::string S(const QString& s) { return s.toStdString(); }
 std::string S(const QUrl& u) { return u.toString().toStdString(); }
 
-// One profile for every view, off the record: cookies, cache and history stay in memory.
+// What the engine makes and owns: one profile for every view, off the record (cookies, cache and
+// history stay in memory), and the views. All of them go before the web engine winds down with the
+// native application: first any view still there, which takes its page with it, then the profile
+// the pages used. Qt runs its post routines newest first, and the web engine registers its own when
+// the first profile is made, just before this one.
+struct Owned {
+  QPointer<QWebEngineProfile> profile;
+  std::vector<QPointer<QWebEngineView>> views;
+};
+
+Owned& Objects() {
+  static Owned owned;
+  return owned;
+}
+
+void TearDown() {
+  Owned& owned = Objects();
+  for (const QPointer<QWebEngineView>& view : std::exchange(owned.views, {})) delete view.data();
+  delete owned.profile.data();
+}
+
 QWebEngineProfile* Profile() {
-  static QPointer<QWebEngineProfile> profile;
-  if (!profile) {
-    profile = new QWebEngineProfile(QCoreApplication::instance());
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  Owned& owned = Objects();
+  if (!owned.profile) {
+    owned.profile = new QWebEngineProfile;
+    owned.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    owned.profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    qAddPostRoutine(TearDown);
   }
-  return profile;
+  return owned.profile;
+}
+
+QWebEngineView* NewWidget() {
+  std::vector<QPointer<QWebEngineView>>& views = Objects().views;
+  std::erase_if(views, [](const QPointer<QWebEngineView>& v) { return v.isNull(); });
+  return views.emplace_back(new QWebEngineView);
 }
 
 // The title the engine shows for a page that has none of its own: the page's address, with or
@@ -76,7 +105,7 @@ class Page final : public QWebEnginePage {
 class ViewImpl final : public View {
  public:
   explicit ViewImpl(Events& events) : events_(&events) {
-    widget_ = new QWebEngineView;
+    widget_ = NewWidget();
     page_ = new Page(widget_);
     page_->events = events_;
     page_->view = this;
