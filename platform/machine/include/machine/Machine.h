@@ -132,7 +132,8 @@ class InfoPlist {
   // The same for the bytes of a plist already in memory.
   static std::optional<InfoPlist> FromBytes(std::string_view bytes);
 
-  // The string value of a top-level key; nullopt when the key is absent or its value is no string.
+  // The string value of a top-level key; nullopt when the key is absent or its value is no string, or `key` holds a
+  // NUL character. libplist compares keys as C strings, so a plist's key that holds one answers to its part before it.
   std::optional<std::string> String(std::string_view key) const;
 
  private:
