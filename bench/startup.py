@@ -5,20 +5,26 @@ opens one window; prints wall time and peak memory of both and their ratios (tar
 A second yardstick, a window with a menu bar and one line of text, shows what loading fonts and
 menus costs any Qt program before it does anything of its own. Set MACSIM_MACHINE to measure a
 described Mac: without one, the OpenCL check asks the system's OpenCL loader, whose drivers (pocl
-loads LLVM) can cost more than everything else together."""
+loads LLVM) can cost more than everything else together.
+
+A last case starts the bundle for a described Mac whose model line is 1 MiB long, beside the same Mac
+with an ordinary model line (target: the window opens in under a second)."""
 import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 TARGET = 1.3
+LONG_MODEL_RUNS = 3
+LONG_MODEL_TARGET = 1.0  # seconds
 
 
-def measure(argv, env):
+def measure(argv, env, runs=RUNS):
     walls, peaks = [], []
-    for _ in range(RUNS):
+    for _ in range(runs):
         start = time.perf_counter()
         proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(proc.pid, 0)
@@ -49,6 +55,25 @@ def main():
     print(f"{'Wendrik / with text':<22}{app_wall / text_wall:>12.2f}{app_peak / text_peak:>12.2f}")
     met = wall_ratio <= TARGET and peak_ratio <= TARGET
     print("target met" if met else "target NOT met")
+    long_model(app, env)
+
+
+def long_model(app, env):
+    """The window of a Mac whose model identifier is 1 MiB long, beside an ordinary one."""
+    with tempfile.TemporaryDirectory() as folder:
+        walls = {}
+        for label, model in (("model MacBookPro8,1", "MacBookPro8,1"),
+                             ("model 1 MiB long", "MacBookPro8,1" + "x" * (1 << 20))):
+            machine = os.path.join(folder, "mac.machine")
+            with open(machine, "w") as f:
+                f.write("cpu_hz = 2300000000\nopencl_gpus = 1\nmodel = " + model[: (1 << 20) - 64] + "\n")
+            walls[label], _ = measure([app], dict(env, MACSIM_MACHINE=machine), LONG_MODEL_RUNS)
+        print()
+        print(f"{'described Mac':<22}{'wall (ms)':>12}")
+        for label, wall in walls.items():
+            print(f"{label:<22}{wall * 1000:>12.1f}")
+        met = walls["model 1 MiB long"] <= LONG_MODEL_TARGET
+        print(f"1 MiB model line: {'target met' if met else 'target NOT met'} (under {LONG_MODEL_TARGET:.0f} s)")
 
 
 if __name__ == "__main__":
