@@ -4,7 +4,11 @@
 #include <QPalette>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
+#include "CrashTrap.h"
 #include "Seams.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -45,10 +49,28 @@ void HandleAny(std::exception_ptr error, const char* where) {
   }
 }
 
+std::string HelperOf(const std::string& executable) {
+  return executable.empty() ? std::string() : executable + "CrashReporter";
+}
+
+bool IsExecutableFile(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
 }  // namespace
+
+std::string TrapFatalErrors(const std::string& executable) {
+  std::string helper = HelperOf(executable);
+  if (!IsExecutableFile(helper)) helper.clear();
+  crashtrap::Install(helper, executable);
+  return helper;
+}
 
 void Initialise(int& argc, char** argv) {
   if (g_app || QCoreApplication::instance()) return;
+  // From here on a crash shows its report, as it would for any program of the system; a process
+  // without the helper (a test, a tool) keeps the system's default.
+  std::error_code ec;
+  const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (IsExecutableFile(HelperOf(executable))) TrapFatalErrors(executable);
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "framework/Object.h"
 
@@ -11,8 +12,16 @@ namespace fw::Runtime {
 // Runs one framework callback and answers the exception it raised, or nullptr.
 using CallbackRunner = std::exception_ptr (*)(const std::function<void()>&);
 
+// Sets the crash trap first (see TrapFatalErrors) when the running executable has its report
+// helper beside it, then the native application.
 void Initialise(int& argc, char** argv);
 bool IsInitialised();
+// The crash trap, kept for every program as the operating system keeps one: a fatal signal
+// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) or std::terminate hands a report to the helper beside
+// `executable` (named as the executable, then "CrashReporter"), which shows it until the user
+// closes it, and the process ends with exit code 1 at once. Answers the helper's path, or "" when
+// there is none: the trap then reports on standard error only, and still ends with code 1.
+std::string TrapFatalErrors(const std::string& executable);
 void SetCallbackRunner(CallbackRunner runner);
 // Runs start-up through the callback runner; afterwards the application's Open event is raised
 // from the event loop.
