@@ -16,7 +16,6 @@ namespace {
 constexpr cl_uint kMaxPlatforms = 64;
 constexpr cl_uint kMaxDevicesPerPlatform = 256;
 constexpr size_t kMaxInfoString = 4096;
-constexpr int64_t kMaxSimulatedGpus = 64;
 
 using GetPlatformIDsFn = cl_int (*)(cl_uint, cl_platform_id*, cl_uint*);
 using GetDeviceIDsFn = cl_int (*)(cl_platform_id, cl_device_type, cl_uint, cl_device_id*, cl_uint*);
@@ -104,8 +103,8 @@ bool OpenCLLoaderAvailable() { return TheLoader().ok(); }
 
 std::vector<OpenCLDevice> OpenCLDevices(uint64_t typeMask) {
   try {
-    const auto simulated = Profile::Current().GetInt("opencl_gpus");
-    if (!simulated || *simulated < 0 || *simulated > kMaxSimulatedGpus) return RealDevices(typeMask);
+    const auto simulated = Profile::Current().AcceptedInt("opencl_gpus");
+    if (!simulated) return RealDevices(typeMask);
 
     // The profile describes the GPUs: real GPU devices are not reported.
     std::vector<OpenCLDevice> out;

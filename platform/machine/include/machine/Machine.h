@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,8 +32,11 @@ class Profile {
   static Profile FromText(std::string_view text);
   // A missing, unreadable or non-regular file, or one larger than 1 MiB, gives an empty profile.
   static Profile FromFile(const std::string& path);
-  // The profile named by $MACSIM_MACHINE, read once on first use (thread-safe); empty when the variable is unset or
-  // empty. While a profile installed with SetProfileForTesting is active, that one is returned instead.
+  // The described Mac in the file at `path`, as Current() reads $MACSIM_MACHINE: FromFile, and one log line for a file
+  // that cannot be read and one for each known key whose value is rejected, naming the file or the key and why.
+  static Profile Load(const std::string& path);
+  // The profile named by $MACSIM_MACHINE, read once on first use with Load (thread-safe); empty when the variable is
+  // unset or empty. While a profile installed with SetProfileForTesting is active, that one is returned instead.
   static const Profile& Current();
 
   std::optional<std::string> Get(std::string_view key) const;
@@ -41,6 +45,18 @@ class Profile {
   std::optional<int64_t> GetInt(std::string_view key) const;
   // Whatever GetInt accepts, or a finite decimal floating-point number ("2.4e9", "1.5"); otherwise nullopt.
   std::optional<double> GetDouble(std::string_view key) const;
+
+  // The value of a known numeric key when its rule accepts it, else nullopt (and this machine's reading is used):
+  //   cpu_hz, ram_bytes                        a number >= 0 (GetDouble)
+  //   vram_bytes, disk_total_kb, disk_free_kb  a whole number >= 0 (GetInt)
+  //   cpufamily                                a whole number 0..0xFFFFFFFF
+  //   opencl_gpus                              a whole number 0..64
+  // os_version is accepted when it begins with a number; model always is.
+  std::optional<int64_t> AcceptedInt(std::string_view key) const;
+  std::optional<double> AcceptedDouble(std::string_view key) const;
+  // Why the value of a known key is rejected ("is not a number", "is negative", "is above 64", ...); nullopt when it
+  // is accepted, absent, or the key is unknown.
+  std::optional<std::string> Rejection(std::string_view key) const;
 
   bool Empty() const { return values_.empty(); }
 
@@ -51,6 +67,10 @@ class Profile {
 // Test hook: make `profile` the answer of Profile::Current() (and so of every query below) until called again;
 // nullopt returns to the $MACSIM_MACHINE profile. References handed out earlier by Current() stay valid.
 void SetProfileForTesting(std::optional<Profile> profile);
+
+// Test hook: the platform's log lines (see Profile::Load) go to `sink` instead of the system log and standard error,
+// until called again with an empty function.
+void SetLogForTesting(std::function<void(const std::string&)> sink);
 
 // The boot volume's root folder: $MACSIM_ROOT if set and non-empty, else "/". Trailing slashes are removed except for
 // "/" itself. Read on every call.
