@@ -3,6 +3,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Runtime.h"
 #include "framework/System.h"
+#include "framework/Text.h"
 #include "machine/Machine.h"
 
 namespace updater {
@@ -11,6 +12,16 @@ namespace {
 
 std::string Value(const machine::InfoPlist& plist, const char* key) {
   return plist.String(key).value_or(std::string());
+}
+
+// A text from the feed as a dialog or a log line shows it: on one line, cut after kShownCharacters characters.
+std::string Shown(std::string_view text) {
+  constexpr int kShownCharacters = 80;
+  std::string shown = fw::Left(text, kShownCharacters);
+  const bool cut = shown.size() < text.size();
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return cut ? shown + "..." : shown;
 }
 
 std::string LogText(Failure failure) {
@@ -77,7 +88,7 @@ std::string FailureText(Failure failure, const std::string& detail) {
     case Failure::Network: return "Der Server für Aktualisierungen ist nicht erreichbar.";
     case Failure::Timeout: return "Der Server für Aktualisierungen hat nicht rechtzeitig geantwortet.";
     case Failure::TooLarge: return "Die Antwort des Servers für Aktualisierungen ist zu groß.";
-    case Failure::HttpStatus: return "Der Server für Aktualisierungen meldet einen Fehler (" + detail + ").";
+    case Failure::HttpStatus: return "Der Server für Aktualisierungen meldet einen Fehler (" + Shown(detail) + ").";
     case Failure::Refused: return "Die Adresse für Aktualisierungen wurde nicht angenommen.";
     case Failure::Malformed: return "Die Liste der Aktualisierungen ist fehlerhaft.";
   }
@@ -114,13 +125,14 @@ void Updater::Tell(const CheckResult& result, bool userInitiated) {
   switch (result.outcome) {
     case Outcome::NewerVersion: {
       const AppcastItem& item = result.item;
-      fw::System::DebugLog("Update check: version " + item.ShownVersion() + " of " + name + " is available (installed: " +
+      const std::string version = Shown(item.ShownVersion());
+      fw::System::DebugLog("Update check: version " + version + " of " + name + " is available (installed: " +
                            settings_.displayVersion + ")");
       fw::DialogSpec request;
       request.Id = "UpdateAvailable";
       request.Title = "Aktualisierung";
       request.Icon = fw::DialogIcon::Information;
-      request.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + item.ShownVersion() +
+      request.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + version +
                      " ist verfügbar – Sie haben Version " + settings_.displayVersion + ".";
       const std::string page = item.DownloadPage();
       if (!page.empty())
@@ -146,7 +158,7 @@ void Updater::Tell(const CheckResult& result, bool userInitiated) {
       return;
     }
     case Outcome::Failed: {
-      fw::System::DebugLog("Update check failed: " + LogText(result.failure) + " (" + result.detail + ")");
+      fw::System::DebugLog("Update check failed: " + LogText(result.failure) + " (" + Shown(result.detail) + ")");
       if (!userInitiated) return;
       fw::DialogSpec request;
       request.Id = "UpdateError";
