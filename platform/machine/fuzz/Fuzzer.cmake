@@ -48,3 +48,6 @@ file(MAKE_DIRECTORY "${fuzzScratch}")
 add_test(NAME infoplist_fuzzer
          COMMAND "${fuzzer}" -runs=20000 -seed=1 -max_len=4096 "${fuzzScratch}"
                  "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus")
+if(WENDRIK_TEST_ENVIRONMENT)
+  set_tests_properties(infoplist_fuzzer PROPERTIES ENVIRONMENT "${WENDRIK_TEST_ENVIRONMENT}")
+endif()
