@@ -204,7 +204,7 @@ TEST_F(UpdaterPluginTest, LongTextsFromTheFeedAreCutInTheDialogAndTheLog) {
   ft::ScriptDialogAnswers({"OK"});
   Ref<SUUpdaterMBS> odd = fw::New<SUUpdaterMBS>();
   odd->checkForUpdates();
-  WaitForCheck(server, 2, 2, 2);
+  WaitForCheck(server, 2, 1, 2);  // the new script starts a new list of dialogs
   const auto lines = ft::LoggedLines();
   ASSERT_EQ(lines.size(), 2u);
   for (const std::string& line : lines) {
