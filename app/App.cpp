@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "info/AboutWindow.h"
 #include "kit/BugReporter.h"
 #include "kit/NSException.h"
 
@@ -34,7 +35,10 @@ bool App::Event_UnhandledException(const fw::RuntimeException& error) {
   return BugReporter::UnhandledException(error, "");
 }
 
-bool App::AppleAbout_Action() { return true; }
+bool App::AppleAbout_Action() {
+  AboutWindow::Instance()->Show();
+  return true;
+}
 
 bool App::AboutUpdate_Action() {
   u->checkForUpdates();

@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "checks/MainWindow.h"
 #include "framework/Runtime.h"
+#include "info/Impressum.h"
 #include "kit/Binding.h"
 #include "kit/Declarations.h"
 
@@ -35,6 +36,17 @@ const std::vector<std::string>& ProgramKitOperations() {
       kit::decl::kSystemControl,
       kit::decl::kOpenCLAllDevices,
       kit::decl::kFindApplicationForInfo,
+      kit::decl::kNewCFURLMBSFile,
+      kit::decl::kCreateBundleFromURL,
+      kit::decl::kCreateBundleFromFile,
+      kit::decl::kBundleIdentifier,
+      kit::decl::kBundleExecutableFile,
+      kit::decl::kStringStr,
+      kit::decl::kURLFile,
+      kit::decl::kUnixpath,
+      kit::decl::kDisplayPath,
+      kit::decl::kIcon,
+      kit::decl::kSelectFile,
       kit::decl::kUpdaterLoadFramework,
       kit::decl::kUpdaterConstructor,
       kit::decl::kUpdaterCheckInBackground,
@@ -87,4 +99,7 @@ void MakeDefaultView() {
   (void)w;  // the framework keeps the open window; our reference goes at once
 }
 
-void ReleaseModuleHolders() { MenuBar1::ReleaseInstance(); }
+void ReleaseModuleHolders() {
+  ReleaseImpressum();
+  MenuBar1::ReleaseInstance();
+}

@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core
   xdg-utils
   python3
+  clang libclang-rt-dev
+  file
 )
 
 missing=()

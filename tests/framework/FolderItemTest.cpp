@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "framework/FolderItem.h"
 
@@ -83,6 +88,45 @@ TEST(FolderItem, ChildrenByIndexDoNotResolveLinks) {
   EXPECT_FALSE(FolderItem::FromNativePath("/")->Parent());
 }
 
+TEST(FolderItem, NamesThatAreNoUtf8KeepTheirBytes) {
+  TempFolder folder;
+  const std::string latin1 = "Caf\xe9.app", other = "Caf\xe8.app";
+  fs::create_directory(folder.Path() / latin1);
+  fs::create_directory(folder.Path() / other);
+  Ref<FolderItem> dir = FolderItem::FromNativePath(folder.Path().string());
+  ASSERT_EQ(dir->Count(), 2);
+  Ref<FolderItem> item = dir->TrueItem(2);
+  EXPECT_EQ(item->Name(), latin1);
+  EXPECT_EQ(item->DisplayName(), "Caf\xe9");
+  EXPECT_TRUE(item->Exists());
+  EXPECT_EQ(item->Parent()->NativePath(), folder.Path().string());
+  // The URL is the key under which a scan remembers an item: two names must never share one.
+  EXPECT_NE(item->URLPath(), dir->TrueItem(1)->URLPath());
+  EXPECT_EQ(item->URLPath(), "file://" + folder.Path().string() + "/Caf%E9.app/");
+  EXPECT_EQ(FolderItem::FromNativePath("/a b/%/#?/x")->URLPath(), "file:///a%20b/%25/%23%3F/x");
+}
+
+TEST(FolderItem, NumberingStaysStableWhileAWalkGoesDownAndBackUp) {
+  TempFolder folder;
+  for (const char* name : {"c", "a", "b"}) {
+    fs::create_directories(folder.Path() / name / "inner");
+    std::ofstream(folder.Path() / name / "inner" / "file") << "x";
+  }
+  Ref<FolderItem> dir = FolderItem::FromNativePath(folder.Path().string());
+  std::vector<std::string> seen;
+  for (int i = 1; i <= dir->Count(); ++i) {
+    Ref<FolderItem> child = dir->TrueItem(i);
+    seen.push_back(child->Name());
+    Ref<FolderItem> inner = child->TrueItem(1);
+    EXPECT_EQ(inner->Count(), 1);
+    EXPECT_EQ(inner->TrueItem(1)->Name(), "file");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+  std::ofstream(folder.Path() / "0 new") << "x";
+  EXPECT_EQ(dir->Count(), 4) << "a changed folder is listed anew";
+  EXPECT_EQ(dir->TrueItem(1)->Name(), "0 new");
+}
+
 TEST(FolderItem, TypeCodeComesFromFinderInfoOrAnAppleDoubleFile) {
   TempFolder folder;
   fs::path app = folder.Path() / "Old App";
@@ -104,12 +148,20 @@ TEST(FolderItem, TypeCodeComesFromFinderInfoOrAnAppleDoubleFile) {
   std::ofstream(folder.Path() / "._Old App", std::ios::binary) << bad << finderInfo;
   EXPECT_EQ(FolderItem::FromNativePath(app.string())->MacType(), "");
 
+  // A FIFO in the AppleDouble file's place gives no type and does not wait for a writer.
+  fs::remove(folder.Path() / "._Old App");
+  ASSERT_EQ(mkfifo((folder.Path() / "._Old App").c_str(), 0600), 0);
+  EXPECT_EQ(FolderItem::FromNativePath(app.string())->MacType(), "");
+}
+
+TEST(FolderItem, TypeCodeFromTheFinderInfoAttribute) {
+  TempFolder folder;
   fs::path tagged = folder.Path() / "Tagged";
   std::ofstream(tagged) << "";
   std::string info = "APPLWNDK" + std::string(24, '\0');
-  if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0) {
-    EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
-  }
+  if (setxattr(tagged.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) != 0)
+    GTEST_SKIP() << "the file system of " << folder.Path() << " refuses user extended attributes: " << std::strerror(errno);
+  EXPECT_EQ(FolderItem::FromNativePath(tagged.string())->MacType(), "APPL");
 }
 
 TEST(FolderItem, PathsAsTheMacSeesThemLieInsideTheBootVolume) {
@@ -125,5 +177,11 @@ TEST(FolderItem, PathsAsTheMacSeesThemLieInsideTheBootVolume) {
   EXPECT_EQ(fw::GetFolderItem("/System/Library/Extensions", 1)->NativePath(),
             (root.Path() / "System/Library/Extensions").string());
   EXPECT_FALSE(fw::Volume(1));
+  EXPECT_FALSE(fw::Volume(0)->Parent()) << "the volume's root has no parent";
+  // ".." stops at the volume's root.
+  EXPECT_EQ(fw::GetFolderItem("/../../etc/passwd", 1)->NativePath(), (root.Path() / "etc/passwd").string());
+  EXPECT_EQ(fw::GetFolderItem("/Applications/../..", 1)->NativePath(), root.Path().string());
+  EXPECT_EQ(fw::GetFolderItem("Applications", 1)->POSIXPath(), "/Applications");
+  EXPECT_FALSE(fw::GetFolderItem("", 1));
   unsetenv("MACSIM_ROOT");
 }

@@ -77,8 +77,12 @@ class WindowTest : public ::testing::Test {
     g_trace.clear();
     app = New<RecordingApp>();
     Application::Register(app);
+    ft::ScriptDialogAnswers({});  // nothing waits on a person
   }
-  void TearDown() override { ft::ResetFramework(); }
+  void TearDown() override {
+    ft::ResetFramework();
+    ft::SetDialogScript(nullptr);
+  }
   Ref<RecordingApp> app;
 };
 
@@ -233,39 +237,52 @@ TEST_F(WindowTest, TimersFireOnTheEventLoopAndStopWithTheirWindow) {
   EXPECT_EQ(w->ticks, after);
 }
 
-TEST_F(WindowTest, LockedControlsFollowTheWindowEdges) {
-  struct Growing : Window {
-    void Layout() override {
-      Width = 640;
-      Height = 400;
-      MinWidth = 640;
-      Resizeable = true;
-    }
-    void CreateControls() override {
-      Ref<Canvas> banner = New<Canvas>();
-      AddControl("Banner", banner);
-      banner->Width = 640;
-      banner->Height = 58;
-      banner->LockLeft = true;
-      banner->LockRight = true;
-      Ref<PushButton> button = New<PushButton>();
-      AddControl("Button", button);
-      button->Left = 488;
-      button->Top = 300;
-      button->Width = 132;
-      button->Height = 20;
-      button->LockRight = true;
-      button->LockBottom = true;
-    }
-  };
-  Ref<Growing> w = ImplicitInstance<Growing>();
-  EXPECT_TRUE(ft::IsResizable(*w));
-  w->Width = 900;
-  w->Height = 450;
-  ft::ProcessEvents();
-  EXPECT_EQ(w->ControlAs<Canvas>("Banner")->Width.Get(), 900);
-  EXPECT_EQ(w->ControlAs<PushButton>("Button")->Left.Get(), 748);
-  EXPECT_EQ(w->ControlAs<PushButton>("Button")->Top.Get(), 350);
+namespace {
+struct Growing : Window {
+  bool startHidden = false;
+  void Layout() override {
+    Width = 640;
+    Height = 400;
+    MinWidth = 640;
+    Resizeable = true;
+    Visible = !startHidden;
+  }
+  void CreateControls() override {
+    Ref<Canvas> banner = New<Canvas>();
+    AddControl("Banner", banner);
+    banner->Width = 640;
+    banner->Height = 58;
+    banner->LockLeft = true;
+    banner->LockRight = true;
+    Ref<PushButton> button = New<PushButton>();
+    AddControl("Button", button);
+    button->Left = 488;
+    button->Top = 300;
+    button->Width = 132;
+    button->Height = 20;
+    button->LockRight = true;
+    button->LockBottom = true;
+  }
+};
+}  // namespace
+
+TEST_F(WindowTest, LockedControlsFollowTheWindowEdgesShownOrHidden) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "resized while hidden" : "resized while shown");
+    Ref<Growing> w = New<Growing>();
+    w->startHidden = hidden;
+    w->Constructor();
+    EXPECT_TRUE(ft::IsResizable(*w));
+    w->Width = 900;
+    w->Height = 450;
+    ft::ProcessEvents();
+    w->Show();
+    ft::ProcessEvents();
+    EXPECT_EQ(w->ControlAs<Canvas>("Banner")->Width.Get(), 900);
+    EXPECT_EQ(w->ControlAs<PushButton>("Button")->Left.Get(), 748);
+    EXPECT_EQ(w->ControlAs<PushButton>("Button")->Top.Get(), 350);
+    w->Close();
+  }
 }
 
 TEST_F(WindowTest, TheCloseBoxRaisesCloseOnce) {
@@ -275,4 +292,239 @@ TEST_F(WindowTest, TheCloseBoxRaisesCloseOnce) {
   w->Close();
   EXPECT_EQ(g_trace, std::vector<std::string>{"Close"});
   EXPECT_TRUE(w->IsClosed());
+}
+
+TEST_F(WindowTest, TheImplicitInstanceIsTheWindowTheClassNameBuilt) {
+  Ref<PlainWindow> implicit = ImplicitInstance<PlainWindow>();
+  Ref<PlainWindow> further = New<PlainWindow>();
+  further->Constructor();
+  ASSERT_TRUE(further->IsOpen());
+  EXPECT_EQ(ImplicitInstance<PlainWindow>(), implicit) << "a further window of the class does not take the slot";
+  implicit->Close();
+  Ref<PlainWindow> next = ImplicitInstance<PlainWindow>();
+  EXPECT_FALSE(next == implicit);
+  EXPECT_FALSE(next == further) << "the class name builds a new window once the implicit one has closed";
+  EXPECT_TRUE(further->IsOpen());
+}
+
+TEST_F(WindowTest, WritingTheModeATimerHasKeepsItRunning) {
+  struct Rewriting : Window {
+    int ticks = 0;
+    void CreateControls() override {
+      Ref<Timer> slow = New<Timer>();
+      AddControl("Slow", slow);
+      slow->Period = 30;
+      slow->Mode = 2;
+      slow->Action.Bind([this](Timer&) { ++ticks; });
+      // Writes the mode the slow timer already has, three times per period of it.
+      Ref<Timer> rewriter = New<Timer>();
+      AddControl("Rewriter", rewriter);
+      rewriter->Period = 10;
+      rewriter->Mode = 2;
+      rewriter->Action.Bind([this](Timer&) { ControlAs<Timer>("Slow")->Mode = 2; });
+    }
+  };
+  Ref<Rewriting> w = ImplicitInstance<Rewriting>();
+  EXPECT_TRUE(ft::WaitFor([&] { return w->ticks >= 3; }, 3000));
+}
+
+namespace {
+// Answers each exception as the error report form does: modally, with the event loop running.
+class FormApp : public Application {
+ public:
+  bool Event_UnhandledException(const RuntimeException& e) override {
+    if (formOpen) overlapped = true;
+    formOpen = true;
+    answered.push_back(e.Message);
+    ft::ProcessEvents(60);
+    formOpen = false;
+    return true;
+  }
+  std::vector<std::string> answered;
+  bool formOpen = false, overlapped = false;
+};
+
+struct FailingTicks : Window {
+  void CreateControls() override {
+    for (std::string name : {"First", "Second"}) {
+      Ref<Timer> t = New<Timer>();
+      AddControl(name, t);
+      t->Period = 5;
+      t->Mode = 1;
+      t->Action.Bind([name](Timer&) { throw RuntimeException(name + " tick"); });
+    }
+  }
+};
+}  // namespace
+
+TEST_F(WindowTest, AnExceptionWhileTheReportFormIsOpenWaitsItsTurn) {
+  Ref<FormApp> form = New<FormApp>();
+  Application::Register(form);
+  Ref<FailingTicks> w = ImplicitInstance<FailingTicks>();
+  ASSERT_TRUE(ft::WaitFor([&] { return form->answered.size() >= 2 || ft::QuitCode() != -1; }, 3000));
+  ft::ProcessEvents(20);
+  EXPECT_EQ(ft::QuitCode(), -1) << "the second exception must not end the program";
+  EXPECT_EQ(form->answered, (std::vector<std::string>{"First tick", "Second tick"}));
+  EXPECT_FALSE(form->overlapped) << "one form at a time";
+}
+
+namespace {
+int g_keptEvents = 0;
+struct Keeping : Window {
+  void CreateControls() override {
+    Ref<Timer> t = New<Timer>();
+    AddControl("T", t);
+    t->Period = 5;
+    t->Mode = 0;
+    t->Action.Bind([](Timer&) { ++g_keptEvents; });
+    Ref<PushButton> b = New<PushButton>();
+    AddControl("B", b);
+    b->Action.Bind([](PushButton&) { ++g_keptEvents; });
+    Ref<Canvas> c = New<Canvas>();
+    AddControl("C", c);
+    c->Width = 20;
+    c->Height = 20;
+    c->MouseDown.Bind([](Canvas&, int, int) { return ++g_keptEvents > 0; });
+    AddControl("L", New<Label>());
+  }
+};
+}  // namespace
+
+TEST_F(WindowTest, AControlKeptPastItsWindowIsInert) {
+  g_keptEvents = 0;
+  Ref<Timer> timer;
+  Ref<PushButton> button;
+  Ref<Canvas> canvas;
+  Ref<Label> label;
+  {
+    Ref<Keeping> w = ImplicitInstance<Keeping>();
+    timer = w->ControlAs<Timer>("T");
+    button = w->ControlAs<PushButton>("B");
+    canvas = w->ControlAs<Canvas>("C");
+    label = w->ControlAs<Label>("L");
+    w->Close();
+    EXPECT_TRUE(timer->IsClosed());
+  }
+  ft::ProcessEvents();  // the window and its native side are gone now
+  EXPECT_EQ(timer->TrueWindow(), nullptr);
+  timer->Mode = 2;
+  button->Push();
+  ft::Click(*button);
+  ft::Click(*canvas);
+  label->Text = "still here";
+  label->TextAlign = 2;
+  canvas->Backdrop = New<Picture>(4, 4);
+  button->Caption = "OK";
+  ft::ProcessEvents(40);
+  EXPECT_EQ(g_keptEvents, 0) << "no event of a closed window fires";
+  EXPECT_EQ(timer->Mode.Get(), 2) << "the value is kept, nothing native changes";
+  EXPECT_TRUE(app->errors.empty());
+}
+
+namespace {
+struct LabelCase {
+  const char* what;
+  std::string text;
+  bool multiline;
+  int align;
+  int width, height;
+};
+
+// Where a label's text has ink, from the label as it is drawn.
+struct Ink {
+  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+};
+
+struct LabelWindow : Window {
+  LabelCase spec;
+  void CreateControls() override {
+    Ref<Label> l = New<Label>();
+    AddControl("L", l);
+    l->Width = spec.width;
+    l->Height = spec.height;
+    l->Multiline = spec.multiline;
+    l->TextAlign = spec.align;
+    l->Text = spec.text;
+  }
+  Ink Measure() {
+    Ref<Picture> shot = ft::Grab(*ControlAs<Label>("L"));
+    Ink ink;
+    for (int y = 0; y < shot->Height(); ++y)
+      for (int x = 0; x < shot->Width(); ++x) {
+        if (shot->PixelAt(x, y).Red > 100) continue;
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+    return ink;
+  }
+};
+}  // namespace
+
+TEST_F(WindowTest, LabelsBreakAlignAndStartAsTheProgramSays) {
+  const int one = [] {  // the ink height of one line
+    Ref<LabelWindow> w = New<LabelWindow>();
+    w->spec = {"one line", "Erste Zeile", false, 0, 200, 60};
+    w->Constructor();
+    Ink ink = w->Measure();
+    w->Close();
+    return ink.bottom - ink.top + 1;
+  }();
+  ASSERT_GT(one, 5);
+  struct Expect {
+    LabelCase label;
+    std::function<void(const Ink&)> check;
+  };
+  const std::vector<Expect> cases = {
+      {{"a carriage return breaks the line", "Erste\rZweite", true, 0, 200, 80},
+       [&](const Ink& i) { EXPECT_GT(i.bottom - i.top + 1, one + one / 2); }},
+      {{"CR LF is one break", "Erste\r\nZweite", true, 0, 200, 80},
+       [&](const Ink& i) { EXPECT_LT(i.bottom - i.top + 1, 3 * one); }},
+      {{"a multi-line label starts at the top", "Erste\nZweite", true, 0, 200, 120},
+       [](const Ink& i) { EXPECT_LT(i.top, 8); }},
+      {{"TextAlign 0 is left", "Mitte", false, 0, 300, 20}, [](const Ink& i) { EXPECT_LT(i.left, 6); }},
+      {{"TextAlign 1 is centred", "Mitte", false, 1, 300, 20},
+       [](const Ink& i) { EXPECT_NEAR((i.left + i.right) / 2, 150, 6); }},
+      {{"TextAlign 2 is right", "Mitte", false, 2, 300, 20}, [](const Ink& i) { EXPECT_GT(i.right, 292); }},
+  };
+  for (const Expect& c : cases) {
+    SCOPED_TRACE(c.label.what);
+    Ref<LabelWindow> w = New<LabelWindow>();
+    w->spec = c.label;
+    w->Constructor();
+    Ink ink = w->Measure();
+    ASSERT_GE(ink.right, 0) << "the label shows its text";
+    c.check(ink);
+    w->Close();
+  }
+}
+
+TEST_F(WindowTest, NativeDialogsShowPlainTextAndDispatchTheirButtons) {
+  ft::SetDialogScript(nullptr);
+  std::vector<std::vector<std::string>> seen;
+  std::vector<std::string> presses = {"OK", "Senden", "Schließen"};
+  ft::AnswerModalDialogs([&](const std::vector<std::string>& texts) {
+    seen.push_back(texts);
+    if (presses.empty()) return std::string();
+    std::string next = presses.front();
+    presses.erase(presses.begin());
+    return next;
+  });
+  const std::string markup = "<b>Seite</b> nicht geladen: <html> & &amp; mehr";
+  MsgBox(markup);
+  DialogSpec report;
+  report.Id = "Report";
+  report.Message = "Senden?";
+  report.Buttons = {{"Senden", false, [](const std::string&) { throw RuntimeException("send failed"); }},
+                    {"Schließen", true, {}}};
+  DialogResult result = RunDialog(report);
+  ft::AnswerModalDialogs(nullptr);
+
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(std::find(seen[0].begin(), seen[0].end(), markup), seen[0].end()) << "MsgBox shows its text as it is";
+  EXPECT_EQ(result.Button, 1);
+  EXPECT_EQ(app->errors, std::vector<std::string>{"RuntimeException in Report.Senden: send failed"})
+      << "a button's action goes through the dispatch boundary; the dialog stays open";
+  EXPECT_EQ(ft::QuitCode(), -1);
 }

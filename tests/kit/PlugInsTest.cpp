@@ -28,7 +28,7 @@ namespace {
 class PlugInsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 5);
+    ASSERT_EQ(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 6);
   }
   void SetUp() override {
     kit::UnbindAll();

@@ -27,14 +27,14 @@ ControlNative::~ControlNative() {
   }
 }
 
-namespace {
-
-// Widgets wait here, hidden, until their window takes them.
+// Widgets wait here, hidden, until their window takes them, and come back when it closes.
 QWidget* Nursery() {
   static QPointer<QWidget> nursery;
   if (!nursery) nursery = new QWidget;
   return nursery;
 }
+
+namespace {
 
 class CanvasWidget : public QWidget {
  public:
@@ -120,7 +120,7 @@ W* As(Control& c) {
 }
 
 void ApplyFont(Control& c, const TextStyle& style) {
-  if (QWidget* w = c.Native().widget) w->setFont(FontFor(style));
+  if (QWidget* w = c.Native().widget; w && !c.IsClosed()) w->setFont(FontFor(style));
 }
 
 void WatchTextStyle(Control& c, TextStyle& s) {
@@ -135,6 +135,12 @@ void WatchTextStyle(Control& c, TextStyle& s) {
 }
 
 }  // namespace
+
+void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
+  if (c.IsClosed()) return;
+  Ref<Control> keep(&c);  // the handler may close the window
+  Runtime::Dispatch(Where(c, event).c_str(), fn);
+}
 
 QFont FontFor(const TextStyle& style, bool) {
   const std::string& name = style.TextFont.Get();
@@ -163,78 +169,103 @@ Control::Control(std::unique_ptr<detail::ControlNative> native) : native_(std::m
   auto geometry = [this](const int&) {
     if (QWidget* w = native_->widget) w->setGeometry(Left, Top, Width, Height);
   };
-  Left.OnSet(geometry);
-  Top.OnSet(geometry);
-  Width.OnSet(geometry);
-  Height.OnSet(geometry);
-  Visible.OnSet([this](const bool& v) {
+  OnWrite(Left, geometry);
+  OnWrite(Top, geometry);
+  OnWrite(Width, geometry);
+  OnWrite(Height, geometry);
+  OnWrite(Visible, [this](const bool& v) {
     if (window_) detail::ApplyVisibility(*this, v);
   });
-  Enabled.OnSet([this](const bool& v) {
+  OnWrite(Enabled, [this](const bool& v) {
     if (QWidget* w = native_->widget) w->setEnabled(v);
   });
-  HelpTag.OnSet([this](const std::string& t) {
+  OnWrite(HelpTag, [this](const std::string& t) {
     if (QWidget* w = native_->widget) w->setToolTip(QString::fromStdString(t));
   });
-  TabIndex.OnSet([this](const int&) {
+  OnWrite(TabIndex, [this](const int&) {
     if (window_) detail::ApplyTabOrder(*window_);
   });
 }
 
 Control::~Control() = default;
 
+void Control::CloseWithWindow() {
+  if (closed_) return;
+  closed_ = true;
+  window_ = nullptr;
+  // The widget stays with the control, hidden and out of the window, with no way back to it: a
+  // control held past its window's close reaches nothing freed and raises nothing.
+  if (native_->detach) native_->detach();
+  if (QWidget* w = native_->widget) {
+    QObject::disconnect(w, nullptr, nullptr, nullptr);
+    w->hide();
+    w->setParent(detail::Nursery());
+  }
+  WindowClosed();
+}
+
 void Control::Refresh() {
-  if (QWidget* w = native_->widget) w->update();
+  if (QWidget* w = native_->widget; w && !closed_) w->update();
 }
 
 bool Control::HasFocus() const {
   QWidget* w = native_->widget;
-  return w && w->hasFocus();
+  return w && !closed_ && w->hasFocus();
 }
+
+namespace {
+// A carriage return alone breaks a line as a line feed does; CR LF is one break.
+QString LabelText(const std::string& text) {
+  QString t = QString::fromStdString(text);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(u'\r', u'\n');
+  return t;
+}
+}  // namespace
 
 Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabel())) {
   detail::WatchTextStyle(*this, *this);
-  Text.OnSet([this](const std::string& t) { detail::As<QLabel>(*this)->setText(QString::fromStdString(t)); });
-  TextColor.OnSet([this](const Color& c) {
+  OnWrite(Text, [this](const std::string& t) { detail::As<QLabel>(*this)->setText(LabelText(t)); });
+  OnWrite(TextColor, [this](const Color& c) {
     QLabel* l = detail::As<QLabel>(*this);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, QColor(c.Red, c.Green, c.Blue));
     l->setPalette(pal);
   });
-  TextAlign.OnSet([this](const int& a) {
-    Qt::Alignment h = a == 2 ? Qt::AlignHCenter : a == 3 ? Qt::AlignRight : Qt::AlignLeft;
-    detail::As<QLabel>(*this)->setAlignment(h | Qt::AlignVCenter);
+  // TextAlign 0 is left, 1 centred, 2 right. A multi-line label starts at the top of its box.
+  auto align = [this](const auto&) {
+    Qt::Alignment h = TextAlign == 1 ? Qt::AlignHCenter : TextAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    detail::As<QLabel>(*this)->setAlignment(h | (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
+  };
+  OnWrite(TextAlign, align);
+  OnWrite(Multiline, [this, align](const bool& m) {
+    detail::As<QLabel>(*this)->setWordWrap(m);
+    align(m);
   });
-  Multiline.OnSet([this](const bool& m) { detail::As<QLabel>(*this)->setWordWrap(m); });
-  Selectable.OnSet([this](const bool& s) {
+  OnWrite(Selectable, [this](const bool& s) {
     detail::As<QLabel>(*this)->setTextInteractionFlags(s ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
   });
 }
 
 Canvas::Canvas() : Control(detail::NewCanvasNative(this)) {
-  Backdrop.OnSet([this](const Ref<Picture>&) { Refresh(); });
-  AcceptFocus.OnSet([this](const bool& f) {
-    Native().widget->setFocusPolicy(f ? Qt::StrongFocus : Qt::NoFocus);
-  });
+  OnWrite(Backdrop, [this](const Ref<Picture>&) { Refresh(); });
+  OnWrite(AcceptFocus, [this](const bool& f) { Native().widget->setFocusPolicy(f ? Qt::StrongFocus : Qt::NoFocus); });
 }
 
 PushButton::PushButton() : Control(std::make_unique<detail::ControlNative>(detail::NewButton())) {
   detail::WatchTextStyle(*this, *this);
-  Caption.OnSet([this](const std::string& t) {
-    detail::As<QPushButton>(*this)->setText(QString::fromStdString(t));
-  });
-  Default.OnSet([this](const bool& d) { detail::As<QPushButton>(*this)->setDefault(d); });
+  OnWrite(Caption, [this](const std::string& t) { detail::As<QPushButton>(*this)->setText(QString::fromStdString(t)); });
+  OnWrite(Default, [this](const bool& d) { detail::As<QPushButton>(*this)->setDefault(d); });
   QObject::connect(detail::As<QPushButton>(*this), &QPushButton::clicked, [this] { Push(); });
 }
 
 void PushButton::Push() {
-  Ref<PushButton> keep(this);  // the handler may close the window
-  Runtime::Dispatch(detail::Where(*this, "Action").c_str(), [this] { Event_Action(); });
+  detail::RaiseEvent(*this, "Action", [this] { Event_Action(); });
 }
 
 ProgressBar::ProgressBar() : Control(std::make_unique<detail::ControlNative>(detail::NewProgressBar())) {
-  Value.OnSet([this](const int& v) { detail::As<QProgressBar>(*this)->setValue(v); });
-  Maximum.OnSet([this](const int& m) {
+  OnWrite(Value, [this](const int& v) { detail::As<QProgressBar>(*this)->setValue(v); });
+  OnWrite(Maximum, [this](const int& m) {
     auto* bar = detail::As<QProgressBar>(*this);
     bar->setMaximum(std::max(0, m));
     bar->setValue(Value);
@@ -255,12 +286,11 @@ struct Timer::Clock {
 Timer::Timer() : Control(std::make_unique<detail::ControlNative>(nullptr)), clock_(std::make_unique<Clock>()) {
   Visible.Reflect(false);
   auto apply = [this](const int&) { AttachedToWindow(); };
-  Period.OnSet(apply);
-  Mode.OnSet(apply);
+  OnWrite(Period, apply);
+  OnWrite(Mode, apply);
   QObject::connect(clock_->timer, &QTimer::timeout, [this] {
     if (Mode == 1) Mode.Reflect(0);
-    Ref<Timer> keep(this);
-    Runtime::Dispatch(detail::Where(*this, "Action").c_str(), [this] { Event_Action(); });
+    detail::RaiseEvent(*this, "Action", [this] { Event_Action(); });
   });
 }
 
@@ -268,10 +298,12 @@ Timer::~Timer() = default;
 
 void Timer::AttachedToWindow() {
   clock_->timer->stop();
-  if (Mode > 0 && TrueWindow() && !TrueWindow()->IsClosed()) {
+  if (Mode > 0 && TrueWindow()) {
     clock_->timer->setSingleShot(Mode == 1);
     clock_->timer->start(std::max(0, Period.Get()));
   }
 }
+
+void Timer::WindowClosed() { clock_->timer->stop(); }
 
 }  // namespace fw

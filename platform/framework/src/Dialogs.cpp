@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "Seams.h"
+#include "framework/Runtime.h"
 #include "framework/Testing.h"
 
 namespace fw {
@@ -56,7 +57,9 @@ DialogResult RunNative(const DialogSpec& request) {
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
   }
+  // The message is shown as it is, whatever it looks like (an error text may hold angle brackets).
   auto* message = new QLabel(Q(request.Message));
+  message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
   message->setMinimumWidth(360);
@@ -70,7 +73,11 @@ DialogResult RunNative(const DialogSpec& request) {
   }
   QPlainTextEdit* comment = nullptr;
   if (request.CommentField) {
-    if (!request.CommentPrompt.empty()) outer->addWidget(new QLabel(Q(request.CommentPrompt)));
+    if (!request.CommentPrompt.empty()) {
+      auto* prompt = new QLabel(Q(request.CommentPrompt));
+      prompt->setTextFormat(Qt::PlainText);
+      outer->addWidget(prompt);
+    }
     comment = new QPlainTextEdit;
     comment->setMinimumHeight(70);
     outer->addWidget(comment);
@@ -137,7 +144,16 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 
 }  // namespace
 
-DialogResult RunDialog(const DialogSpec& request) {
+DialogResult RunDialog(const DialogSpec& original) {
+  // A button's action enters program code from the dialog: through the dispatch boundary, like
+  // every other entry.
+  DialogSpec request = original;
+  for (DialogButton& b : request.Buttons) {
+    if (!b.Action) continue;
+    b.Action = [action = std::move(b.Action), where = request.Id + "." + b.Caption](const std::string& comment) {
+      Runtime::Dispatch(where.c_str(), [&] { action(comment); });
+    };
+  }
   ScriptState& s = State();
   DialogResult result;
   if (s.script) {

@@ -1,15 +1,21 @@
 #include "framework/FolderItem.h"
 
-#include <QUrl>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
+#include "Internal.h"
 #include "Seams.h"
 #include "framework/Picture.h"
 #include "framework/Text.h"
@@ -23,31 +29,57 @@ namespace {
 
 std::string Normalise(std::string path) {
   if (path.empty()) return path;
-  std::string out = fs::path(path).lexically_normal().string();
+  fs::path p(path);
+  if (p.is_relative()) {
+    std::error_code ec;
+    fs::path base = fs::current_path(ec);
+    if (!ec) p = base / p;
+  }
+  std::string out = p.lexically_normal().string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
 }
 
-// Children of a folder in name order, without following links; cached for the last folder asked,
-// so that walking a folder by index costs one listing, not one per child.
-const std::vector<std::string>& Listing(const std::string& folder) {
-  static std::string cachedFolder;
-  static fs::file_time_type cachedTime;
-  static std::vector<std::string> cached;
+using Names = std::vector<std::string>;
+
+// Children of a folder in byte order of their names, without following links. The last few
+// folders listed are kept (a walk goes down and comes back up), each until its folder changes, so
+// that numbering children by index costs one listing per folder, not one per child.
+std::shared_ptr<const Names> Listing(const std::string& folder) {
+  struct Entry {
+    std::string folder;
+    fs::file_time_type time;
+    std::shared_ptr<const Names> names;
+  };
+  static std::mutex mutex;
+  static std::deque<Entry> cache;  // most recent first
+  constexpr size_t kKept = 8;
+
   std::error_code ec;
-  auto time = fs::last_write_time(folder, ec);
-  if (!ec && folder == cachedFolder && time == cachedTime) return cached;
-  cached.clear();
-  cachedFolder = folder;
-  cachedTime = time;
-  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    cached.push_back(name);
+  const auto time = fs::last_write_time(folder, ec);
+  std::lock_guard lock(mutex);
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->folder != folder) continue;
+    if (!ec && it->time == time) {
+      Entry hit = std::move(*it);
+      cache.erase(it);
+      cache.push_front(std::move(hit));
+      return cache.front().names;
+    }
+    cache.erase(it);
+    break;
   }
-  std::sort(cached.begin(), cached.end());
-  if (ec) cachedFolder.clear();
-  return cached;
+  auto names = std::make_shared<Names>();
+  std::error_code listEc;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, listEc), end;
+       !listEc && it != end; it.increment(listEc))
+    names->push_back(it->path().filename().string());
+  std::sort(names->begin(), names->end());
+  if (!ec && !listEc) {
+    cache.push_front({folder, time, names});
+    if (cache.size() > kKept) cache.pop_back();
+  }
+  return names;
 }
 
 std::string TypeFromFinderInfo(const uint8_t* info, size_t size) {
@@ -57,26 +89,54 @@ std::string TypeFromFinderInfo(const uint8_t* info, size_t size) {
   return type;
 }
 
-// AppleDouble: magic 0x00051607, version, 16 filler bytes, entry count, then entries of
-// (id, offset, length); entry 9 holds the Finder info.
-std::string TypeFromAppleDouble(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto be32 = [&](size_t at) -> uint32_t {
-    return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
-  };
-  if (data.size() < 26 || be32(0) != 0x00051607u) return {};
-  size_t count = (size_t(data[24]) << 8) | data[25];
-  for (size_t i = 0; i < count; ++i) {
-    size_t entry = 26 + i * 12;
-    if (entry + 12 > data.size()) return {};
-    uint32_t id = be32(entry), offset = be32(entry + 4), length = be32(entry + 8);
-    if (id != 9) continue;
-    if (offset > data.size() || length > data.size() - offset) return {};
-    return TypeFromFinderInfo(data.data() + offset, length);
+// Reads `size` bytes at `offset`; false when the file is shorter.
+bool ReadAt(int fd, uint64_t offset, uint8_t* into, size_t size) {
+  while (size > 0) {
+    ssize_t n = pread(fd, into, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
   }
-  return {};
+  return true;
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// AppleDouble: magic 0x00051607, version, 16 filler bytes, entry count, then entries of
+// (id, offset, length); entry 9 holds the Finder info. Only the header, the entry table and the
+// Finder info are read, and only from a regular file: a FIFO in its place must not hang the caller.
+std::string TypeFromAppleDouble(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return {};
+  std::string type;
+  struct stat st;
+  uint8_t header[26];
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAt(fd, 0, header, sizeof header) &&
+      BigEndian32(header) == 0x00051607u) {
+    const size_t count = (size_t(header[24]) << 8) | header[25];
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    uint8_t entry[12];
+    for (size_t i = 0; i < count && ReadAt(fd, 26 + i * 12, entry, sizeof entry); ++i) {
+      if (BigEndian32(entry) != 9) continue;
+      const uint64_t offset = BigEndian32(entry + 4), length = BigEndian32(entry + 8);
+      std::array<uint8_t, 32> info{};
+      const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length, info.size()));
+      if (offset <= fileSize && length <= fileSize - offset && ReadAt(fd, offset, info.data(), wanted))
+        type = TypeFromFinderInfo(info.data(), wanted);
+      break;
+    }
+  }
+  close(fd);
+  return type;
+}
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -97,10 +157,22 @@ std::string FolderItem::POSIXPath() const {
   return path_;
 }
 
-std::string FolderItem::URLPath() const {
-  std::string posix = POSIXPath();
-  if (Directory() && posix.back() != '/') posix += '/';
-  return QUrl::fromLocalFile(QString::fromStdString(posix)).toEncoded().toStdString();
+std::string FolderItem::URLPath() const { return detail::FileURL(POSIXPath(), Directory()); }
+
+std::string detail::FileURL(const std::string& path, bool folder) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (IsUnreserved(c)) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  if (folder && url.back() != '/') url += '/';
+  return url;
 }
 
 std::string FolderItem::ShellPath() const {
@@ -120,7 +192,8 @@ std::string FolderItem::Name() const {
 
 std::string FolderItem::DisplayName() const {
   std::string name = Name();
-  if (Directory() && name.size() > 4 && Equals(Right(name, 4), ".app")) return Left(name, Len(name) - 4);
+  // ".app" is four ASCII bytes: cutting bytes keeps a name that is no UTF-8 intact.
+  if (name.size() > 4 && Equals(name.substr(name.size() - 4), ".app") && Directory()) name.resize(name.size() - 4);
   return name;
 }
 
@@ -147,24 +220,27 @@ int64_t FolderItem::Length() const {
 }
 
 std::string FolderItem::MacType() const {
-  std::array<uint8_t, 32> info{};
-  ssize_t n = lgetxattr(path_.c_str(), "user.com.apple.FinderInfo", info.data(), info.size());
-  if (n < 0) n = lgetxattr(path_.c_str(), "com.apple.FinderInfo", info.data(), info.size());
-  if (n > 0) return TypeFromFinderInfo(info.data(), static_cast<size_t>(n));
+  // The attribute's name differs by who wrote it: a user attribute, or the HFS+ driver's name for
+  // the Mac's own attribute on a mounted Mac volume.
+  for (const char* name : {"user.com.apple.FinderInfo", "osx.com.apple.FinderInfo", "com.apple.FinderInfo"}) {
+    std::array<uint8_t, 32> info{};
+    ssize_t n = lgetxattr(path_.c_str(), name, info.data(), info.size());
+    if (n > 0) return TypeFromFinderInfo(info.data(), static_cast<size_t>(n));
+  }
   fs::path p(path_);
   return TypeFromAppleDouble((p.parent_path() / ("._" + p.filename().string())).string());
 }
 
 int FolderItem::Count() const {
   if (!Directory()) return 0;
-  return static_cast<int>(Listing(path_).size());
+  return static_cast<int>(Listing(path_)->size());
 }
 
 Ref<FolderItem> FolderItem::TrueItem(int index) const {
   if (index < 1 || !Directory()) return nullptr;
-  const auto& names = Listing(path_);
-  if (static_cast<size_t>(index) > names.size()) return nullptr;
-  return New<FolderItem>((fs::path(path_) / names[static_cast<size_t>(index - 1)]).string());
+  const auto names = Listing(path_);
+  if (static_cast<size_t>(index) > names->size()) return nullptr;
+  return New<FolderItem>((fs::path(path_) / (*names)[static_cast<size_t>(index - 1)]).string());
 }
 
 Ref<FolderItem> FolderItem::Item(int index) const {
@@ -181,7 +257,8 @@ Ref<FolderItem> FolderItem::Child(const std::string& name) const {
 }
 
 Ref<FolderItem> FolderItem::Parent() const {
-  if (path_ == "/" || path_.empty()) return nullptr;
+  // A volume's root has no parent, also when the boot volume is a folder standing in for a Mac.
+  if (path_ == "/" || path_.empty() || path_ == machine::BootVolumeRoot()) return nullptr;
   std::string parent = fs::path(path_).parent_path().string();
   return parent.empty() ? nullptr : New<FolderItem>(parent);
 }
@@ -206,9 +283,10 @@ Ref<FolderItem> Volume(int index) {
 
 Ref<FolderItem> GetFolderItem(const std::string& path, int pathType) {
   if (path.empty() || pathType != 1) return nullptr;
+  // Taken from the volume's root, ".." stops at the root: the path cannot climb out of the volume.
+  std::string inside = fs::path("/" + path).lexically_normal().string();
   std::string root = machine::BootVolumeRoot();
-  if (path[0] != '/') return FolderItem::FromNativePath(root + "/" + path);
-  return FolderItem::FromNativePath(root == "/" ? path : root + path);
+  return FolderItem::FromNativePath(root == "/" ? inside : root + inside);
 }
 
 Ref<FolderItem> SpecialFolder::Applications() {

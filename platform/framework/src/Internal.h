@@ -1,6 +1,7 @@
 // Helpers shared inside the framework.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/Controls.h"
@@ -13,6 +14,13 @@ std::string Where(const Control& control, const char* event);
 std::string Where(const Window& window, const char* event);
 std::string ClassNameOf(const Object& object);
 
+// Raises one of the control's events through the dispatch boundary; a closed control raises none.
+void RaiseEvent(Control& control, const char* event, const std::function<void()>& fn);
+
+// "file://" URL of a path: every byte outside the unreserved ones percent-encoded, so that names
+// that are no UTF-8 keep their bytes; a folder's URL ends in "/".
+std::string FileURL(const std::string& path, bool folder);
+
 void ApplyVisibility(Control& control, bool visible);
 void ApplyTabOrder(Window& window);
 
@@ -21,7 +29,7 @@ void ApplyTabOrder(Window& window);
 namespace fw::detail {
 // The framework's way into a window's private events.
 struct WindowAccess {
-  static void Resized(Window& w, int width, int height, int dx, int dy);
+  static void Resized(Window& w, int width, int height);
   static void CloseRequested(Window& w);
 };
 }  // namespace fw::detail

@@ -72,6 +72,9 @@ struct WindowNative {
   void ApplyFlags();
 };
 
+// Widgets wait here, hidden, until their window takes them, and come back when it closes.
+QWidget* Nursery();
+
 // Maps the framework's font names to installed fonts, in pixels.
 QFont FontFor(const TextStyle& style, bool labelDefaultBold = false);
 QImage ToImage(const Ref<Picture>& p);

@@ -4,7 +4,9 @@
 #include <QPalette>
 #include <QTimer>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,7 +23,15 @@ namespace {
 
 QApplication* g_app = nullptr;
 CallbackRunner g_runner = nullptr;
-int g_depth = 0;  // unhandled-exception handling in progress
+
+// The application answers one unhandled exception at a time. One that arrives while it is
+// answering another (a tick failing while the error report form is up) waits here its turn.
+struct Pending {
+  std::exception_ptr error;
+  std::string where;
+};
+bool g_answering = false;
+std::deque<Pending> g_pending;
 
 std::exception_ptr DefaultRunner(const std::function<void()>& fn) {
   try {
@@ -137,8 +147,22 @@ void Dispatch(const char* where, const std::function<void()>& fn) noexcept {
 
 void HandleUnhandled(std::exception_ptr error, const char* where) noexcept {
   try {
+    if (g_answering) {
+      g_pending.push_back({error, where ? where : ""});
+      return;
+    }
+    g_answering = true;
     HandleAny(error, where);
+    while (!g_pending.empty() && !Application::Quitting()) {
+      Pending next = std::move(g_pending.front());
+      g_pending.pop_front();
+      HandleAny(next.error, next.where.c_str());
+    }
+    g_pending.clear();
+    g_answering = false;
   } catch (...) {
+    g_answering = false;
+    g_pending.clear();
     std::fputs("fatal: exception while handling an unhandled exception\n", stderr);
     Application::Quit(1);
   }
@@ -150,18 +174,15 @@ void HandleRuntimeException(RuntimeException& e, const char* where) {
   {
     if (e.Where.empty()) e.Where = where ? where : "";
     Ref<Application> app = Application::Current();
-    if (app && g_depth == 0) {
-      ++g_depth;
+    if (app) {
       bool handled = false;
       try {
         handled = app->Event_UnhandledException(e);
       } catch (...) {
-        --g_depth;
         System::DebugLog("An exception left the unhandled-exception handler; the application quits.");
         Application::Quit(1);
         return;
       }
-      --g_depth;
       if (handled) return;
     }
     // The framework's own handling: say what happened and quit.

@@ -10,6 +10,8 @@ bool LogCaptured(const std::string& line);   // true when the line was captured 
 bool URLRecorded(const std::string& url);    // true when the address was recorded instead of opened
 std::optional<bool> OptionKeyOverride();
 void PictureRead(const std::string& nativePath);  // every attempt to read a file as a picture
+int ShellTimeLimitMs(int standard);               // how long a Shell command may run
+bool RevealRecorded(const std::string& nativePath);  // true when recorded instead of revealed
 }  // namespace fw::seams
 
 namespace fw::detail {

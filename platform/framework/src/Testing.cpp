@@ -5,7 +5,11 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
 #include <QWindow>
 
 #include "Native.h"
@@ -25,6 +29,9 @@ struct SeamState {
   std::optional<std::string> executable;
   bool recordPictureReads = false;
   std::vector<std::string> pictureReads;
+  std::optional<int> shellTimeLimitMs;
+  bool recordReveals = false;
+  std::vector<std::string> reveals;
 };
 SeamState& Seams() {
   static SeamState s;
@@ -47,6 +54,12 @@ bool URLRecorded(const std::string& url) {
 std::optional<bool> OptionKeyOverride() { return Seams().optionKey; }
 void PictureRead(const std::string& nativePath) {
   if (Seams().recordPictureReads) Seams().pictureReads.push_back(nativePath);
+}
+int ShellTimeLimitMs(int standard) { return Seams().shellTimeLimitMs.value_or(standard); }
+bool RevealRecorded(const std::string& nativePath) {
+  if (!Seams().recordReveals) return false;
+  Seams().reveals.push_back(nativePath);
+  return true;
 }
 }  // namespace seams
 
@@ -73,6 +86,12 @@ void RecordPictureReads(bool on) {
   Seams().pictureReads.clear();
 }
 std::vector<std::string> PictureReads() { return Seams().pictureReads; }
+void SetShellTimeLimit(std::optional<int> milliseconds) { Seams().shellTimeLimitMs = milliseconds; }
+void RecordRevealedItems(bool on) {
+  Seams().recordReveals = on;
+  Seams().reveals.clear();
+}
+std::vector<std::string> RevealedItems() { return Seams().reveals; }
 
 void SetOptionKey(std::optional<bool> held) { Seams().optionKey = held; }
 void SetExecutableFile(std::optional<std::string> nativePath) { Seams().executable = std::move(nativePath); }
@@ -97,14 +116,19 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 namespace {
+// A mouse event as the window system delivers it: to the control's top-level window at the
+// pointer's place there. Qt picks the widget under the pointer, or the one holding the implicit
+// grab of a press.
 void SendMouse(Control& control, QEvent::Type type, int x, int y) {
   QWidget* w = control.Native().widget;
   if (!w) return;
-  QPointF local(x, y);
-  QPointF global = w->mapToGlobal(local);
+  QPointF global = w->mapToGlobal(QPointF(x, y));
   Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QWindow* window = w->window()->windowHandle();
+  QObject* target = window ? static_cast<QObject*>(window) : w;
+  QPointF local = window ? window->mapFromGlobal(global) : QPointF(x, y);
   QMouseEvent e(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
+  QApplication::sendEvent(target, &e);
 }
 }  // namespace
 
@@ -117,19 +141,54 @@ void Click(Control& control, int x, int y) {
 
 void PressKey(Window& window, const std::string& shortcut) {
   QKeySequence seq(QString::fromStdString(shortcut));
-  if (seq.isEmpty() || !window.Native().frame) return;
+  QWidget* frame = window.Native().frame;
+  if (seq.isEmpty() || !frame) return;
+  frame->activateWindow();
+  QApplication::setActiveWindow(frame);
+  ProcessEvents();
+  // A key event sent (not posted) to a widget passes Qt's shortcut handling first, as a typed
+  // key does: a focused control may take it before the window's menu shortcuts see it.
+  QWidget* target = frame->focusWidget() ? frame->focusWidget() : frame;
   QKeyCombination combo = seq[0];
-  QWidget* target = window.Native().frame;
-  target->activateWindow();
-  QKeyEvent press(QEvent::ShortcutOverride, combo.key(), combo.keyboardModifiers());
+  QKeyEvent press(QEvent::KeyPress, combo.key(), combo.keyboardModifiers());
   QApplication::sendEvent(target, &press);
-  // Shortcuts are matched on the window; deliver through the shortcut map as a key press would.
-  for (QAction* a : target->findChildren<QAction*>()) {
-    if (a->shortcut() == QKeySequence(combo)) {
-      a->trigger();
-      return;
-    }
-  }
+  QKeyEvent release(QEvent::KeyRelease, combo.key(), combo.keyboardModifiers());
+  QApplication::sendEvent(target, &release);
+}
+
+namespace {
+// The text of a dialog's label as a person reads it.
+std::string ShownText(const QLabel& label) {
+  const QString text = label.text();
+  bool rich = label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+  if (!rich) return text.toStdString();
+  QTextDocument document;
+  document.setHtml(text);
+  return document.toPlainText().toStdString();
+}
+
+QPointer<QTimer>& ModalAnswerer() {
+  static QPointer<QTimer> timer;
+  return timer;
+}
+}  // namespace
+
+void AnswerModalDialogs(ModalAnswer answer) {
+  delete ModalAnswerer().data();
+  if (!answer) return;
+  auto* timer = new QTimer;
+  ModalAnswerer() = timer;
+  QObject::connect(timer, &QTimer::timeout, [answer] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    std::vector<std::string> texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) texts.push_back(ShownText(*label));
+    const QString caption = QString::fromStdString(answer(texts));
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == caption) return button->click();
+  });
+  timer->start(10);
 }
 
 Ref<Picture> Grab(Window& window) {
@@ -205,6 +264,12 @@ void SetLocale(const std::string& name) {
 void ResetFramework() {
   WindowList::CloseAll();
   Application::Register(nullptr);
+  if (Application::Quitting()) {
+    // Qt's quit tells every event loop started afterwards to end at once (modal dialogs among
+    // them) until the application's own loop has run again: let it run once.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+  }
   detail::ResetQuit();
   ProcessEvents();
 }

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <algorithm>
+#include <unordered_map>
 #include <cxxabi.h>
 
 #include "Internal.h"
@@ -57,11 +58,12 @@ class ContentWidget : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (!owner_ || !e->oldSize().isValid() || e->oldSize().width() < 0) return;
-    QSize size = e->size(), d = e->size() - e->oldSize();
+    if (!owner_) return;
+    // Measured from the size last applied, not from the event's old size: a resize while the
+    // window was hidden arrives when it is shown, with no old size.
+    QSize size = e->size();
     Window* w = owner_;
-    Runtime::Dispatch(Where(*w, "Resized").c_str(),
-                      [&] { WindowAccess::Resized(*w, size.width(), size.height(), d.width(), d.height()); });
+    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, size.width(), size.height()); });
   }
 
  private:
@@ -119,6 +121,8 @@ void WindowNative::ApplyGeometry() {
     content->setMinimumSize(w.MinWidth, w.MinHeight);
     content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
   }
+  // A hidden window gets its resize event only when shown: its controls follow now.
+  if (!frame->isVisible()) WindowAccess::Resized(w, size.width(), size.height());
 }
 
 void WindowNative::ApplyFlags() {
@@ -175,8 +179,12 @@ void WindowNative::RebuildMenuBar() {
   }
 }
 
-void WindowAccess::Resized(Window& w, int width, int height, int dx, int dy) {
+void WindowAccess::Resized(Window& w, int width, int height) {
   // The size may have come from the program (Width = ...) or from the user: take the size now shown.
+  if (!w.built_ || (width == w.appliedWidth_ && height == w.appliedHeight_)) return;
+  int dx = width - w.appliedWidth_, dy = height - w.appliedHeight_;
+  w.appliedWidth_ = width;
+  w.appliedHeight_ = height;
   w.Width.Reflect(width);
   w.Height.Reflect(height);
   w.ApplyLocks(dx, dy);
@@ -194,6 +202,11 @@ std::vector<Ref<Window>>& OpenWindows() {
   static std::vector<Ref<Window>> windows;
   return windows;
 }
+// One implicit instance per class, from the moment the class name builds it until it closes.
+std::unordered_map<std::type_index, Ref<Window>>& ImplicitSlots() {
+  static std::unordered_map<std::type_index, Ref<Window>> implicitSlots;
+  return implicitSlots;
+}
 }  // namespace
 
 void WindowList::Add(const Ref<Window>& w) {
@@ -206,9 +219,16 @@ void WindowList::Add(const Ref<Window>& w) {
 void WindowList::Remove(Window* w) {
   auto& list = OpenWindows();
   auto it = std::find_if(list.begin(), list.end(), [w](const Ref<Window>& r) { return r.Get() == w; });
+  Ref<Window> keep;  // released after the lists are consistent again
   if (it != list.end()) {
-    Ref<Window> keep = *it;  // released after the list is consistent again
+    keep = *it;
     list.erase(it);
+  }
+  auto& implicitSlots = ImplicitSlots();
+  auto slot = std::find_if(implicitSlots.begin(), implicitSlots.end(), [w](const auto& s) { return s.second.Get() == w; });
+  if (slot != implicitSlots.end()) {
+    if (!keep) keep = slot->second;
+    implicitSlots.erase(slot);
   }
 }
 
@@ -224,12 +244,25 @@ void WindowList::CloseAll() {
   auto list = OpenWindows();
   for (auto& w : list) w->Close();
   OpenWindows().clear();
+  ImplicitSlots().clear();
 }
 
-Ref<Window> WindowList::OfClass(const std::type_index& type) {
-  for (const auto& w : OpenWindows())
-    if (std::type_index(typeid(*w.Get())) == type && !w->IsClosed()) return w;
-  return nullptr;
+Ref<Window> WindowList::Implicit(const std::type_index& type) {
+  auto slot = ImplicitSlots().find(type);
+  return slot == ImplicitSlots().end() ? nullptr : slot->second;
+}
+
+Ref<Window> WindowList::BuildImplicit(const std::type_index& type, Ref<Window> w) {
+  // The slot is taken before building, so that the window's own building events reach it by its
+  // class name; a window that fails to build leaves the slot empty.
+  ImplicitSlots()[type] = w;
+  try {
+    w->Constructor();
+  } catch (...) {
+    if (Implicit(type) == w) ImplicitSlots().erase(type);
+    throw;
+  }
+  return w;
 }
 
 // ---- Window -----------------------------------------------------------------------------
@@ -252,14 +285,15 @@ Window::Window() : native_(std::make_unique<detail::WindowNative>(this)) {
     native_->ApplyFlags();
     native_->ApplyGeometry();
   });
-  HasBackColor.OnSet([this](const bool&) { Refresh(); });
-  BackColor.OnSet([this](const Color&) {
+  auto backColor = [this](const auto&) {
     if (!native_->content) return;
     native_->content->setAutoFillBackground(HasBackColor);
     QPalette pal = native_->content->palette();
     if (HasBackColor) pal.setColor(QPalette::Window, QColor(BackColor.Get().Red, BackColor.Get().Green, BackColor.Get().Blue));
     native_->content->setPalette(pal);
-  });
+  };
+  HasBackColor.OnSet(backColor);
+  BackColor.OnSet(backColor);
   MenuBar.OnSet([this](const Ref<fw::MenuBar>&) { native_->RebuildMenuBar(); });
   MenuBarVisible.OnSet([this](const bool&) { native_->RebuildMenuBar(); });
   Visible.OnSet([this](const bool& v) {
@@ -271,7 +305,7 @@ Window::Window() : native_(std::make_unique<detail::WindowNative>(this)) {
 }
 
 Window::~Window() {
-  controls_.clear();
+  CloseControls();
   native_.reset();
 }
 
@@ -280,6 +314,8 @@ void Window::Constructor() {
   Layout();
   CreateControls();
   AddMenuHandlers();
+  appliedWidth_ = Width;
+  appliedHeight_ = Height;
   built_ = true;
   native_->RebuildMenuBar();
   native_->ApplyGeometry();
@@ -332,10 +368,15 @@ void Window::HandleClose() {
   if (wasOpen) Runtime::Dispatch(detail::Where(*this, "Close").c_str(), [this] { Event_Close(); });
   WindowList::Remove(this);
   if (native_->frame) native_->frame->hide();
-  // A closed window is gone: its controls (timers among them) stop with it.
+  CloseControls();
+}
+
+void Window::CloseControls() {
+  // A closed window is gone: its controls (timers among them) stop with it, and those the
+  // program still holds are inert.
   auto controls = std::move(controls_);
   controls_.clear();
-  controls.clear();
+  for (const auto& c : controls) c->CloseWithWindow();
 }
 
 void Window::Refresh() {

@@ -81,6 +81,46 @@ std::optional<std::string> InfoPlist::String(std::string_view key) const {
   return std::string(s, static_cast<std::size_t>(length));
 }
 
+namespace {
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+// The regular file `name` (a plain name) in `folder`, links followed.
+std::optional<std::string> FileIn(const std::string& folder, const std::optional<std::string>& name) {
+  if (!name || !IsPlainFileName(*name)) return std::nullopt;
+  std::string path = folder + "/" + *name;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+std::optional<Bundle> Bundle::Open(const std::string& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) return std::nullopt;
+  const std::string contents = folder + "/Contents";
+  if (auto info = InfoPlist::Read(contents + "/Info.plist"))
+    return Bundle(folder, contents, contents + "/MacOS", std::move(*info));
+  if (auto info = InfoPlist::Read(folder + "/Info.plist")) return Bundle(folder, folder, folder, std::move(*info));
+  return std::nullopt;
+}
+
+std::optional<std::string> Bundle::Identifier() const { return info_.String("CFBundleIdentifier"); }
+
+std::optional<std::string> Bundle::ExecutablePath() const {
+  return FileIn(executableFolder_, info_.String("CFBundleExecutable"));
+}
+
+std::optional<std::string> Bundle::IconFilePath() const {
+  std::optional<std::string> name = info_.String("CFBundleIconFile");
+  if (name && fs::path(*name).extension().empty()) *name += ".icns";
+  return FileIn(contents_ + "/Resources", name);
+}
+
 std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId) {
   if (bundleId.empty()) return std::nullopt;
   try {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "PlistSupport.h"
 #include "TestSupport.h"
 
 namespace machine {
@@ -13,32 +14,16 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
-enum class Format { Xml, Binary };
+using testing::Format;
 
 // An Info.plist with the given strings plus a few non-string values that must be left out.
 std::string MakeInfoPlist(const std::map<std::string, std::string>& strings, Format format) {
-  plist_t dict = plist_new_dict();
-  for (const auto& [key, value] : strings) plist_dict_set_item(dict, key.c_str(), plist_new_string(value.c_str()));
-  plist_dict_set_item(dict, "LSRequiresNativeExecution", plist_new_bool(1));
-  plist_dict_set_item(dict, "NSHighResolutionCapable", plist_new_uint(1));
   plist_t types = plist_new_array();
   plist_array_append_item(types, plist_new_string("public.item"));
-  plist_dict_set_item(dict, "CFBundleDocumentTypes", types);
-
-  char* data = nullptr;
-  uint32_t length = 0;
-  std::string out;
-  if (format == Format::Xml) {
-    plist_to_xml(dict, &data, &length);
-    out.assign(data, length);
-    plist_to_xml_free(data);
-  } else {
-    plist_to_bin(dict, &data, &length);
-    out.assign(data, length);
-    plist_to_bin_free(data);
-  }
-  plist_free(dict);
-  return out;
+  return testing::PlistBytes(strings, format,
+                             {{"LSRequiresNativeExecution", plist_new_bool(1)},
+                              {"NSHighResolutionCapable", plist_new_uint(1)},
+                              {"CFBundleDocumentTypes", types}});
 }
 
 class BundlesTest : public ::testing::Test {
@@ -197,6 +182,67 @@ TEST_F(BundlesTest, MissingApplicationsFolder) {
   WriteFile(Path("Applications"), "a file, not a folder");
   EXPECT_EQ(Find("com.example.tool"), std::nullopt);
   EXPECT_EQ(FindApplicationByBundleId(Path("missing"), "com.example.tool"), std::nullopt);
+}
+
+TEST_F(BundlesTest, BundleLayoutsIdentifiersAndExecutables) {
+  using Strings = std::map<std::string, std::string>;
+  const Strings full = {{"CFBundleIdentifier", "com.example.Full"}, {"CFBundleExecutable", "Full"},
+                        {"CFBundleIconFile", "Full"}};
+  WriteFile(Path("Xml.app/Contents/Info.plist"), MakeInfoPlist(full, Format::Xml));
+  WriteFile(Path("Xml.app/Contents/MacOS/Full"), "binary");
+  WriteFile(Path("Xml.app/Contents/Resources/Full.icns"), "icon");
+  WriteFile(Path("Binary.kext/Contents/Info.plist"), MakeInfoPlist(full, Format::Binary));
+  WriteFile(Path("Binary.kext/Contents/MacOS/Full"), "binary");
+  // The flat layout of old bundles: the plist and the executable side by side.
+  WriteFile(Path("Flat.bundle/Info.plist"), MakeInfoPlist(full, Format::Xml));
+  WriteFile(Path("Flat.bundle/Full"), "binary");
+  WriteFile(Path("Flat.bundle/Resources/Full.icns"), "icon");
+  WriteFile(Path("NoId.kext/Contents/Info.plist"), MakeInfoPlist({{"CFBundleExecutable", "Full"}}, Format::Xml));
+  WriteFile(Path("NoId.kext/Contents/MacOS/Full"), "binary");
+  WriteFile(Path("PlistOnly.kext/Contents/Info.plist"), MakeInfoPlist({{"CFBundleIdentifier", "x.y"}}, Format::Xml));
+  WriteFile(Path("Missing.kext/Contents/Info.plist"), MakeInfoPlist(full, Format::Xml));  // names a file not there
+  WriteFile(Path("Contents.kext/Contents/MacOS/Full"), "binary");                           // no Info.plist at all
+  WriteFile(Path("Broken.app/Contents/Info.plist"), "<plist><dict><key>CFBundle");
+  // Names from the plist that would lead out of the bundle's folders.
+  WriteFile(Path("Climb.kext/Contents/Info.plist"),
+            MakeInfoPlist({{"CFBundleExecutable", "../../Xml.app/Contents/MacOS/Full"}, {"CFBundleIconFile", ".."}},
+                          Format::Binary));
+  WriteFile(Path("Dots.kext/Contents/Info.plist"), MakeInfoPlist({{"CFBundleExecutable", ".."}}, Format::Xml));
+  WriteFile(Path("FolderExe.kext/Contents/Info.plist"), MakeInfoPlist({{"CFBundleExecutable", "Dir"}}, Format::Xml));
+  std::filesystem::create_directories(Path("FolderExe.kext/Contents/MacOS/Dir"));
+  WriteFile(Path("plain file"), "not a bundle");
+  std::filesystem::create_directory_symlink(Path("Xml.app"), Path("Link.app"));
+
+  using Opt = std::optional<std::string>;
+  const struct {
+    const char* folder;
+    bool bundle;
+    Opt identifier, executable, icon;
+  } cases[] = {
+      {"Xml.app", true, "com.example.Full", Path("Xml.app/Contents/MacOS/Full"), Path("Xml.app/Contents/Resources/Full.icns")},
+      {"Binary.kext", true, "com.example.Full", Path("Binary.kext/Contents/MacOS/Full"), std::nullopt},
+      {"Flat.bundle", true, "com.example.Full", Path("Flat.bundle/Full"), Path("Flat.bundle/Resources/Full.icns")},
+      {"NoId.kext", true, std::nullopt, Path("NoId.kext/Contents/MacOS/Full"), std::nullopt},
+      {"PlistOnly.kext", true, "x.y", std::nullopt, std::nullopt},
+      {"Missing.kext", true, "com.example.Full", std::nullopt, std::nullopt},
+      {"Climb.kext", true, std::nullopt, std::nullopt, std::nullopt},
+      {"Dots.kext", true, std::nullopt, std::nullopt, std::nullopt},
+      {"FolderExe.kext", true, std::nullopt, std::nullopt, std::nullopt},
+      {"Contents.kext", false, {}, {}, {}},
+      {"Broken.app", false, {}, {}, {}},
+      {"plain file", false, {}, {}, {}},
+      {"Link.app", false, {}, {}, {}},
+      {"nothing here", false, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto bundle = Bundle::Open(Path(c.folder));
+    ASSERT_EQ(bundle.has_value(), c.bundle);
+    if (!bundle) continue;
+    EXPECT_EQ(bundle->Identifier(), c.identifier);
+    EXPECT_EQ(bundle->ExecutablePath(), c.executable);
+    EXPECT_EQ(bundle->IconFilePath(), c.icon);
+  }
 }
 
 }  // namespace

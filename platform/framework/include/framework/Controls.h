@@ -11,6 +11,7 @@
 #include "framework/Object.h"
 #include "framework/Picture.h"
 #include "framework/Property.h"
+#include "framework/StyledText.h"
 
 namespace fw {
 
@@ -25,7 +26,11 @@ class Control : public Object {
   ~Control() override;
 
   const std::string& Name() const noexcept { return name_; }
+  // The window the control was added to; nil before that and once the window has closed.
   fw::Window* TrueWindow() const noexcept { return window_; }
+  // True once the control's window has closed. A closed control may still be held and written,
+  // but it is inert: writes are kept and change nothing native, its events no longer fire.
+  bool IsClosed() const noexcept { return closed_; }
 
   Property<int> Left, Top, Width, Height;
   Property<bool> LockLeft, LockTop, LockRight, LockBottom;
@@ -50,11 +55,25 @@ class Control : public Object {
   explicit Control(std::unique_ptr<detail::ControlNative> native);
   // Called when the control has been added to its window.
   virtual void AttachedToWindow() {}
+  // Called once when the control's window closes, after the control has let go of it.
+  virtual void WindowClosed() {}
+
+  // What a write of the property does natively; nothing once the control is closed.
+  template <class T, class Apply>
+  void OnWrite(Property<T>& property, Apply apply) {
+    property.OnSet([this, apply](const T& value) {
+      if (!closed_) apply(value);
+    });
+  }
 
  private:
   friend class Window;
+  // Its window closes: the control lets go of it and of its native events.
+  void CloseWithWindow();
+
   std::string name_;
   fw::Window* window_ = nullptr;
+  bool closed_ = false;
   std::unique_ptr<detail::ControlNative> native_;
 };
 
@@ -141,10 +160,38 @@ class Timer : public Control {
 
  protected:
   void AttachedToWindow() override;
+  void WindowClosed() override;
 
  private:
   struct Clock;
   std::unique_ptr<Clock> clock_;
+};
+
+// A text field of one or more lines. Styled text comes in through StyledText()->RTFData; Text is the
+// plain text, and writing it replaces everything.
+class TextArea : public Control, public TextStyle {
+ public:
+  TextArea();
+  ~TextArea() override;
+
+  Property<std::string> Text;
+  Property<bool> Styled{true}, ReadOnly;
+  Property<bool> Border{true};
+  Property<bool> ScrollbarHorizontal, ScrollbarVertical{true};
+  Property<bool> UseFocusRing{true};
+  Property<bool> HideSelection{true};  // no selection shown while the area is not focused
+  Property<bool> AcceptTabs;
+  Property<int> Alignment;  // of paragraphs that do not set their own: 0 default (left), 1 left, 2 centre, 3 right
+  Property<Color> TextColor;
+  Property<Color> BackColor{Color::FromHex(0xFFFFFF)};
+
+  Ref<fw::StyledText> StyledText() const { return styled_; }
+
+  Event<void(TextArea&)> Open;
+  void Event_Open() override { Open.Raise(*this); }
+
+ private:
+  Ref<fw::StyledText> styled_;
 };
 
 }  // namespace fw

@@ -12,6 +12,7 @@ class Picture;
 
 class FolderItem : public Object {
  public:
+  // A relative path is taken from the current folder: an item's path always begins with "/".
   explicit FolderItem(std::string nativePath);
 
   // The item at a path on this machine.
@@ -20,7 +21,8 @@ class FolderItem : public Object {
   const std::string& NativePath() const noexcept { return path_; }
   // The path as the Mac sees it: inside the boot volume, relative to its root ("/Applications/X.app").
   std::string POSIXPath() const;
-  // "file://" URL of the POSIX path, percent-encoded; folders end in "/".
+  // "file://" URL of the POSIX path, each byte outside the unreserved ones percent-encoded (names
+  // that are no UTF-8 keep their bytes, two names never share a URL); folders end in "/".
   std::string URLPath() const;
   // The path escaped for a POSIX shell: the whole path single-quoted, so that any name reaches a
   // command as one unchanged argument.
@@ -32,16 +34,18 @@ class FolderItem : public Object {
   bool Directory() const;
   bool IsAlias() const;      // a symbolic link
   int64_t Length() const;    // size in bytes, 0 for folders and missing items
-  // Four-character type code from the FinderInfo extended attribute, else from an AppleDouble
-  // "._" file beside the item; empty when there is none.
+  // Four-character type code from the FinderInfo extended attribute (user.com.apple.FinderInfo,
+  // or osx.com.apple.FinderInfo as Linux's HFS+ driver shows it), else from an AppleDouble "._"
+  // file beside the item; empty when there is none.
   std::string MacType() const;
 
-  // Children are numbered from 1 in name order.
+  // Children are numbered from 1 in byte order of their names; the numbering holds while the
+  // folder is unchanged.
   int Count() const;
   Ref<FolderItem> Item(int index) const;      // resolves a symbolic link
   Ref<FolderItem> TrueItem(int index) const;  // does not resolve it
   Ref<FolderItem> Child(const std::string& name) const;  // also for a child that does not exist
-  Ref<FolderItem> Parent() const;              // nil for the root of the file system
+  Ref<FolderItem> Parent() const;              // nil for the root of the file system or boot volume
 
   Ref<Picture> OpenAsPicture() const;  // nil when the file cannot be read as a picture
   // The file's bytes as text; an empty text when it cannot be read.
@@ -53,7 +57,8 @@ class FolderItem : public Object {
 
 // The volume with the given index; 0 is the boot volume. Nil for an index with no volume.
 Ref<FolderItem> Volume(int index);
-// A POSIX path as the Mac sees it (pathType 1), taken inside the boot volume. Nil for an empty path.
+// A POSIX path as the Mac sees it (pathType 1), taken inside the boot volume; ".." stops at the
+// volume's root. Nil for an empty path or another path type.
 Ref<FolderItem> GetFolderItem(const std::string& path, int pathType = 1);
 
 namespace SpecialFolder {

@@ -13,6 +13,7 @@
 #include "framework/Object.h"
 #include "framework/Picture.h"
 #include "framework/Property.h"
+#include "framework/StyledText.h"
 #include "framework/System.h"
 #include "framework/Text.h"
 #include "framework/Window.h"

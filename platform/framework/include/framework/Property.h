@@ -1,5 +1,5 @@
 // Properties that read like the framework's property tables: `Title = "Wendrik";`.
-// A write stores the value and tells the owner, which updates the native widget.
+// A write of a new value stores it and tells the owner, which updates the native widget.
 #pragma once
 
 #include <functional>
@@ -28,7 +28,10 @@ class Property {
   const T& Get() const noexcept { return value_; }
   const T& operator()() const noexcept { return value_; }
 
+  // Writing the value the property already has changes nothing: a running timer whose Mode is
+  // written again keeps running.
   void Set(const T& v) {
+    if (value_ == v) return;
     value_ = v;
     if (notify_) notify_(value_);
   }

@@ -50,6 +50,14 @@ std::vector<std::string> ShownURLs();
 void RecordPictureReads(bool on);
 std::vector<std::string> PictureReads();
 
+// How long a Shell command may run before it is ended; nullopt restores the standard limit.
+void SetShellTimeLimit(std::optional<int> milliseconds);
+
+// Records the items that Desktop::RevealInFileManager would show (native paths) instead of
+// reaching the desktop.
+void RecordRevealedItems(bool on);
+std::vector<std::string> RevealedItems();
+
 void SetOptionKey(std::optional<bool> held);
 void SetExecutableFile(std::optional<std::string> nativePath);
 void ResetClipboard();
@@ -60,11 +68,20 @@ void ProcessEvents(int milliseconds = 0);
 // Runs the event loop until the predicate holds or the time is up; answers the predicate.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
-// Real mouse events delivered to the control's widget (press, release, with the native grab).
+// Real mouse events at a point given in the control's coordinates, delivered to its window as the
+// window system does: the widget under the pointer gets them, or the one a press grabbed.
 void MousePress(Control& control, int x, int y);
 void MouseRelease(Control& control, int x, int y);
 void Click(Control& control, int x = 1, int y = 1);
-void PressKey(Window& window, const std::string& shortcut);  // e.g. "Ctrl+W"
+// A real key press and release, sent to the window's focused widget through Qt's shortcut
+// handling, e.g. "Ctrl+W".
+void PressKey(Window& window, const std::string& shortcut);
+
+// Answers native modal dialogs (shown when no dialog script is set) from inside their event
+// loop: the function sees the texts a dialog shows, as a person reads them, and names the caption
+// of the button to press. Nil stops answering.
+using ModalAnswer = std::function<std::string(const std::vector<std::string>& shownTexts)>;
+void AnswerModalDialogs(ModalAnswer answer);
 
 // The window's content area as it is drawn now.
 Ref<Picture> Grab(Window& window);

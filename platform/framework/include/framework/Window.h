@@ -1,8 +1,9 @@
 // Windows. Window::Constructor builds a window: Layout, CreateControls, AddMenuHandlers, then, when
 // Visible, it is shown and the controls' and the window's Open events follow.
 //
-// Each window class has one implicit instance: ImplicitInstance<W>() answers the open window of
-// class W, or builds one when none is open. A closed window is gone.
+// Each window class has one implicit instance: ImplicitInstance<W>() answers the window that naming
+// the class built, or builds one when there is none. The slot empties when that window closes; a
+// window built otherwise (New<W>() and Constructor) never takes it. A closed window is gone.
 #pragma once
 
 #include <functional>
@@ -91,12 +92,15 @@ class Window : public Object {
   friend class WindowList;
   void OpenWindow();
   void HandleClose();
+  void CloseControls();
   void ApplyLocks(int dx, int dy);
 
   std::unique_ptr<detail::WindowNative> native_;
   std::vector<Ref<Control>> controls_;
   std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
   bool built_ = false, open_ = false, closed_ = false;
+  // The content size the controls were last placed for; lock flags move and stretch from it.
+  int appliedWidth_ = 0, appliedHeight_ = 0;
 };
 
 // The open windows, front to back.
@@ -107,16 +111,20 @@ class WindowList {
   static std::vector<Ref<Window>> All();
   static Ref<Window> Front();
   static void CloseAll();
-  // The open window of exactly this class.
-  static Ref<Window> OfClass(const std::type_index& type);
+  // The implicit instance of exactly this class; nil when there is none.
+  static Ref<Window> Implicit(const std::type_index& type);
+
+ private:
+  template <class W>
+  friend Ref<W> ImplicitInstance();
+  // Builds a window of the class into its implicit slot.
+  static Ref<Window> BuildImplicit(const std::type_index& type, Ref<Window> w);
 };
 
 template <class W>
 Ref<W> ImplicitInstance() {
-  if (Ref<Window> open = WindowList::OfClass(typeid(W))) return Cast<W>(open);
-  Ref<W> w = New<W>();
-  w->Constructor();
-  return w;
+  if (Ref<Window> w = WindowList::Implicit(typeid(W))) return Cast<W>(w);
+  return Cast<W>(WindowList::BuildImplicit(typeid(W), New<W>()));
 }
 
 }  // namespace fw

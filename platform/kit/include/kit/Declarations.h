@@ -15,6 +15,18 @@ inline constexpr const char* kOpenCLAllDevices = "OpenCLMBS.AllDevices(DeviceTyp
 inline constexpr const char* kFindApplicationForInfo =
     "LaunchServicesFindApplicationForInfoMBS(Creator as string, BundleID as string, Name as string) as folderitem";
 
+inline constexpr const char* kNewCFURLMBSFile = "NewCFURLMBSFile(file as folderitem) as CFURLMBS";
+inline constexpr const char* kCreateBundleFromURL = "CreateBundleMBS(url as CFURLMBS) as CFBundleMBS";
+inline constexpr const char* kCreateBundleFromFile = "CreateBundleMBS(file as folderitem) as CFBundleMBS";
+inline constexpr const char* kBundleIdentifier = "CFBundleMBS.Identifier as CFStringMBS";
+inline constexpr const char* kBundleExecutableFile = "CFBundleMBS.ExecutableFile as CFURLMBS";
+inline constexpr const char* kStringStr = "CFStringMBS.str as string";
+inline constexpr const char* kURLFile = "CFURLMBS.File as folderitem";
+inline constexpr const char* kUnixpath = "FolderItem.UnixpathMBS as string";
+inline constexpr const char* kDisplayPath = "FolderItem.DisplayPathMBS(delimiter as string) as string";
+inline constexpr const char* kIcon = "FolderItem.IconMBS(width as integer, WindowsFlags as integer) as picture";
+inline constexpr const char* kSelectFile = "NSWorkspaceMBS.selectFile(file as folderitem) as boolean";
+
 inline constexpr const char* kUpdaterLoadFramework = "SUUpdaterMBS.LoadFramework(file as folderitem) as boolean";
 inline constexpr const char* kUpdaterConstructor = "SUUpdaterMBS.Constructor";
 inline constexpr const char* kUpdaterCheckInBackground = "SUUpdaterMBS.checkForUpdatesInBackground";

@@ -161,4 +161,41 @@ class InfoPlist {
   std::shared_ptr<void> root_;  // plist_t, a dictionary
 };
 
+// A bundle folder: its Info.plist, executable and resources, in either of two layouts.
+//  - Contents layout: <folder>/Contents/Info.plist, the executable in Contents/MacOS/, resources in
+//    Contents/Resources/.
+//  - Flat layout of old bundles (no Contents folder): <folder>/Info.plist, the executable beside it,
+//    resources in <folder>/Resources/.
+// The folder itself must be a real folder, not a symbolic link to one. File names taken from the
+// Info.plist (CFBundleExecutable, CFBundleIconFile) must be plain names: one that is empty, ".", ".."
+// or holds a '/' or a NUL byte names nothing, so a name read from the plist cannot climb out of the
+// bundle's folders.
+class Bundle {
+ public:
+  // nullopt when `folder` is no folder (or a link) or has no Info.plist that InfoPlist can read.
+  static std::optional<Bundle> Open(const std::string& folder);
+
+  const std::string& Folder() const { return folder_; }
+  const InfoPlist& Info() const { return info_; }
+  // CFBundleIdentifier; nullopt when absent or not a string.
+  std::optional<std::string> Identifier() const;
+  // The file CFBundleExecutable names; nullopt when the key is absent, the name is not a plain name, or
+  // no regular file (links followed) is there.
+  std::optional<std::string> ExecutablePath() const;
+  // The icon file CFBundleIconFile names in the resources folder (".icns" added to a name without
+  // extension); nullopt when absent, not a plain name, or no regular file is there.
+  std::optional<std::string> IconFilePath() const;
+
+ private:
+  Bundle(std::string folder, std::string contents, std::string executableFolder, InfoPlist info)
+      : folder_(std::move(folder)),
+        contents_(std::move(contents)),
+        executableFolder_(std::move(executableFolder)),
+        info_(std::move(info)) {}
+  std::string folder_;
+  std::string contents_;          // the folder that holds Info.plist and Resources
+  std::string executableFolder_;  // Contents/MacOS, or the folder itself when flat
+  InfoPlist info_;
+};
+
 }  // namespace machine
