@@ -119,7 +119,9 @@ W* As(Control& c) {
   return static_cast<W*>(c.Native().widget.data());
 }
 
-void ApplyFont(Control& c, const TextStyle& style) {
+}  // namespace
+
+static void ApplyFont(Control& c, const TextStyle& style) {
   if (QWidget* w = c.Native().widget; w && !c.IsClosed()) w->setFont(FontFor(style));
 }
 
@@ -134,8 +136,6 @@ void WatchTextStyle(Control& c, TextStyle& s) {
   ApplyFont(c, s);
 }
 
-}  // namespace
-
 void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
   if (c.IsClosed()) return;
   Ref<Control> keep(&c);  // the handler may close the window
@@ -149,8 +149,9 @@ QFont FontFor(const TextStyle& style, bool) {
   bool bold = style.Bold.Get();
   if (name == "SmallSystem") {
     if (size <= 0) size = 11;
-  } else if (name == "Lucida Grande Bold") {
-    bold = true;
+  } else if (name == "Lucida Grande Bold" || name == "Lucida Grande") {
+    // The Mac's interface face is not installed here: the system face stands in for it, and the
+    // weight comes from Bold alone, so that a text set in it reads regular beside a bold heading.
   } else if (name != "System" && !name.empty()) {
     font.setFamily(QString::fromStdString(name));
   }

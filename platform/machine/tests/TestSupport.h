@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <sys/xattr.h>
 
 #include "machine/Machine.h"
 
@@ -75,6 +76,23 @@ inline std::string InfoPlistWithNulInKey(const std::string& bundleId) {
   // Trailer: six unused bytes, one-byte offsets and object references, object count, top object, table offset.
   out += std::string(6, '\0') + "\x01\x01" + bigEndian64(std::size(objects)) + bigEndian64(0) + bigEndian64(tableAt);
   return out;
+}
+
+// An AppleDouble "._" file whose Finder info gives the four-character type code.
+inline std::string AppleDouble(const std::string& type) {
+  // Magic, version, 16 filler bytes, one entry: id 9 (Finder info) at offset 38, 32 bytes long.
+  std::string bytes("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
+  bytes += std::string(16, '\0');
+  bytes += std::string("\x00\x01", 2);
+  bytes += std::string("\x00\x00\x00\x09\x00\x00\x00\x26\x00\x00\x00\x20", 12);
+  return bytes + type + "????" + std::string(24, '\0');
+}
+
+// Gives a file its type code in the Finder info attribute; false where the file system keeps no
+// user attributes.
+inline bool SetFinderInfo(const std::string& path, const std::string& type) {
+  std::string info = type + "????" + std::string(24, '\0');
+  return ::setxattr(path.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0;
 }
 
 // Sets (or with nullopt, unsets) an environment variable for the life of the object.

@@ -34,6 +34,9 @@ int Shutdown();
 // The dispatch boundary: every entry from the native side into program code goes through here.
 // An exception that leaves fn reaches the application's UnhandledException event.
 void Dispatch(const char* where, const std::function<void()>& fn) noexcept;
+// Runs fn on the user-interface thread, through Dispatch, once the event loop gets to it. Callable
+// from any thread: this is how work done on other threads hands its results to the program.
+void Post(const char* where, std::function<void()> fn);
 // Hands an exception to the application's unhandled-exception handling.
 void HandleUnhandled(std::exception_ptr error, const char* where) noexcept;
 
