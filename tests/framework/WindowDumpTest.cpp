@@ -42,6 +42,14 @@ class Panel : public Window {
     Ref<TextArea> area = New<TextArea>();
     AddControl("Imprint", area);
     area->StyledText()->RTFData = "{\\rtf1\\ansi {\\b Korvid}\\par Impressum}";
+    Ref<Listbox> list = New<Listbox>();
+    AddControl("List", list);
+    list->ColumnCount = 2;
+    list->AddRow("");
+    list->Cell(0, 1) = "Bildwerk";
+    list->AddRow("");
+    list->Cell(1, 1) = "Pfad mit \"Zeichen\"";
+    list->ListIndex = 1;
   }
 };
 
@@ -83,7 +91,7 @@ TEST_F(WindowDumpTest, FrontWindowFirstAndEachControlWithTheFieldsOfItsClass) {
     std::sort(extra.begin(), extra.end());
     return extra;
   };
-  ASSERT_EQ(front.controls.size(), 5u);
+  ASSERT_EQ(front.controls.size(), 6u);
   const DumpedControl& value = front.controls[0];
   EXPECT_EQ(value.name, "Value");
   EXPECT_EQ(value.cls, "Label");
@@ -107,6 +115,11 @@ TEST_F(WindowDumpTest, FrontWindowFirstAndEachControlWithTheFieldsOfItsClass) {
   EXPECT_EQ(imprint.cls, "TextArea");
   EXPECT_EQ(imprint.text, "Korvid\nImpressum") << "the plain text, without its styles";
   EXPECT_EQ(imprint.keys, with({"text"}));
+  const DumpedControl& list = front.controls[5];
+  EXPECT_EQ(list.cls, "Listbox");
+  EXPECT_EQ(list.listIndex, 1);
+  EXPECT_EQ(list.rows, (std::vector<std::vector<std::string>>{{"", "Bildwerk"}, {"", "Pfad mit \"Zeichen\""}}));
+  EXPECT_EQ(list.keys, with({"listIndex", "rows"}));
 }
 
 TEST_F(WindowDumpTest, AClosedWindowIsNotInTheDocument) {

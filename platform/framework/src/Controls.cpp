@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -211,8 +212,16 @@ void Control::Refresh() {
 
 bool Control::HasFocus() const {
   QWidget* w = native_->widget;
-  return w && !closed_ && w->hasFocus();
+  if (!w || closed_) return false;
+  QWidget* focus = QApplication::focusWidget();
+  return w->hasFocus() || (focus && w->isAncestorOf(focus));
 }
+
+void Control::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  menuHandlers_.Add(itemName, std::move(handler));
+}
+
+bool Control::HandleMenuCommand(const std::string& itemName) { return !closed_ && menuHandlers_.Handle(itemName); }
 
 namespace {
 // A carriage return alone breaks a line as a line feed does; CR LF is one break.

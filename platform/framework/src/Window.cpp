@@ -437,14 +437,10 @@ Ref<Control> Window::ControlAt(int index) const {
 }
 
 void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  menuHandlers_.emplace_back(itemName, std::move(handler));
+  menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Window::HandleMenuCommand(const std::string& itemName) {
-  for (auto& [name, handler] : menuHandlers_)
-    if (name == itemName) return handler();
-  return false;
-}
+bool Window::HandleMenuCommand(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 void Window::ApplyLocks(int dx, int dy) {
   for (const auto& c : controls_) {

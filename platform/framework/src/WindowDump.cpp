@@ -15,6 +15,7 @@
 #include "Native.h"
 #include "Seams.h"
 #include "framework/Application.h"
+#include "framework/Listbox.h"
 #include "framework/Runtime.h"
 #include "framework/Testing.h"
 
@@ -46,6 +47,17 @@ QJsonObject DescribeControl(const Control& c) {
   } else if (auto* bar = dynamic_cast<const ProgressBar*>(&c)) {
     o["value"] = bar->Value.Get();
     o["maximum"] = bar->Maximum.Get();
+  } else if (auto* list = dynamic_cast<const Listbox*>(&c)) {
+    // Cells are read through the list's slots, which only read here.
+    auto& rows = const_cast<Listbox&>(*list);
+    QJsonArray cells;
+    for (int r = 0; r < rows.ListCount(); ++r) {
+      QJsonArray row;
+      for (int col = 0; col < rows.ColumnCount; ++col) row.append(Q(rows.Cell(r, col)));
+      cells.append(row);
+    }
+    o["listIndex"] = list->ListIndex.Get();
+    o["rows"] = cells;
   }
   return o;
 }

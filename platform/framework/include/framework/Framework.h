@@ -8,6 +8,7 @@
 #include "framework/Dictionary.h"
 #include "framework/Event.h"
 #include "framework/FolderItem.h"
+#include "framework/HTMLViewer.h"
 #include "framework/Listbox.h"
 #include "framework/MemoryBlock.h"
 #include "framework/Menu.h"

@@ -101,7 +101,7 @@ class Window : public Object {
 
   std::unique_ptr<detail::WindowNative> native_;
   std::vector<Ref<Control>> controls_;
-  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+  MenuHandlers menuHandlers_;
   bool built_ = false, open_ = false, closed_ = false, controlsOpen_ = false;
   // The content size the controls were last placed for; lock flags move and stretch from it.
   int appliedWidth_ = 0, appliedHeight_ = 0;
