@@ -104,15 +104,13 @@ void Updater::CheckInBackground() { Start(false); }
 void Updater::Check() { Start(true); }
 
 void Updater::Start(bool userInitiated) {
-  if (Checking()) {
-    userWaiting_ = userWaiting_ || userInitiated;
-    return;
-  }
-  userWaiting_ = userInitiated;
+  userWaiting_ = userWaiting_ || userInitiated;
+  if (fetch_) return;
   if (userInitiated) {
-    StartFetch();
+    StartFetch();  // a background check that waits starts now with it
     return;
   }
+  if (waiting_) return;
   // Nothing of the check is needed for the windows' first picture, and the network part costs time and memory.
   waiting_ = true;
   fw::Runtime::AfterWindowsDrawn([this, alive = std::weak_ptr<int>(alive_)] {

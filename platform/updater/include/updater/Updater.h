@@ -103,7 +103,8 @@ class Updater {
   // Start a check and return at once. The background check tells the user only of a newer
   // version; the user's check also says when there is none or the feed cannot be read. A check
   // asked for while one runs joins it (and a user's check makes it speak). The background check
-  // fetches once the windows have been drawn, the user's at once.
+  // fetches once the windows have been drawn, the user's at once (with a background check that
+  // waits).
   void CheckInBackground();
   void Check();
   bool Checking() const { return waiting_ || fetch_ != nullptr; }
