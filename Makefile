@@ -1,6 +1,6 @@
 # make run   installs what is missing, builds and opens Wendrik
 # make test  installs what is missing, builds and runs the tests
-# make build only builds; make bench runs the start-up benchmark
+# make build only builds; make bench runs the start-up, `file`, metadata index and PowerPC scan benchmarks
 BUILD ?= build
 JOBS ?= $(shell nproc)
 APP := $(BUILD)/Wendrik.app/Contents/MacOS/Wendrik
@@ -33,6 +33,9 @@ test: build
 
 bench: build
 	bench/startup.py $(BUILD)
+	$(BUILD)/bench/file_tool_bench $(BUILD)/Wendrik.app/Contents/MacOS/bin/file
+	$(BUILD)/bench/programme_scan_bench
+	$(BUILD)/bench/index_gather
 
 clean:
 	rm -rf $(BUILD)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/MenuBar1.h"
+#include "common/ControlProperties.h"
 #include "common/HelpCanvas.h"
 #include "common/KorvidCanvas.h"
 #include "common/Pictures.h"
@@ -106,31 +107,13 @@ constexpr uint32_t kHeadingWhite = 0xFFFFFF;
 
 // Properties every control gets alike.
 void ApplyCommon(fw::Control& c, const ControlSpec& row) {
-  c.Left = row.left;
-  c.Top = row.top;
-  c.Width = row.width;
-  c.Height = row.height;
-  c.LockLeft = false;
-  c.LockTop = false;
-  c.LockRight = false;
-  c.LockBottom = false;
-  c.TabPanelIndex = 0;
+  DeclarePlace(c, row.left, row.top, row.width, row.height, row.tabIndex);
   c.Visible = true;
-  c.Enabled = true;
-  c.HelpTag = "";
-  c.InitialParent = "";
-  c.TabIndex = row.tabIndex;
 }
 
 void ApplyCanvas(fw::Canvas& c, const ControlSpec& row) {
   ApplyCommon(c, row);
-  c.TabStop = true;
-  c.AutoDeactivate = true;
-  c.UseFocusRing = true;
-  c.AcceptFocus = false;
-  c.AcceptTabs = false;
-  c.DoubleBuffer = false;
-  c.EraseBackground = true;
+  DeclarePlainCanvas(c);
 }
 
 void ApplyLabel(fw::Label& c, const ControlSpec& row) {

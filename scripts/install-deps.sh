@@ -5,12 +5,15 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-image-formats-plugins
-  libplist-dev libpng-dev
+  libplist-dev libpng-dev libssl-dev
+  qt6-webengine-dev
   opencl-headers ocl-icd-opencl-dev ocl-icd-libopencl1 pocl-opencl-icd
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xdg-utils
   python3
+  clang libclang-rt-dev
+  file
 )
 
 missing=()

@@ -143,3 +143,17 @@ TEST(BundleProcessTest, QuittingWhileACheckIsUnderWayEndsCleanly) {
     EXPECT_TRUE(run.dialogs.empty());
   }
 }
+
+TEST(BundleProcessTest, StartingToTheIdleMainWindowLoadsNoWebEngine) {
+  // The dynamic loader names every library it maps, linked or opened later, in a file per process.
+  BundleCopy bundle(false, "");
+  ProgramRun run =
+      RunBundle(bundle, {"FW_QUIT_WHEN_IDLE=1", "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (bundle.Root() / "loaded").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  std::string loaded;
+  for (const auto& e : std::filesystem::directory_iterator(bundle.Root()))
+    if (e.path().filename().string().rfind("loaded.", 0) == 0) loaded += ReadFile(e.path());
+  ASSERT_NE(loaded.find("libwendrik_framework.so"), std::string::npos) << "the loader's trace names what it maps";
+  EXPECT_EQ(loaded.find("WebEngine"), std::string::npos);
+  EXPECT_EQ(loaded.find("libwendrik_webengine"), std::string::npos);
+}

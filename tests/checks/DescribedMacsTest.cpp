@@ -11,6 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "kit/Binding.h"
 #include "machine/Machine.h"
 #include "support/ProgramState.h"
+#include "support/WindowDump.h"
 
 extern char** environ;
 
@@ -102,54 +107,123 @@ INSTANTIATE_TEST_SUITE_P(Macs, DescribedMacsTest, ::testing::Values(kMacBookPro,
 
 namespace {
 
+// The bundle's executable, started with extra environment; its standard error is read as it comes.
+// Whatever waits does so for a minute at most: a hang, not a speed limit.
+class BundleProcess {
+ public:
+  explicit BundleProcess(const std::vector<std::string>& extraEnv) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      if (entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("LC_ALL=", 0) != 0)
+        env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = WENDRIK_BUNDLE "/Contents/MacOS/Wendrik";
+    char* argv[] = {program.data(), nullptr};
+
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+      close(pipeFds[0]);
+      pid_ = 0;
+      output_ = "spawn failed";
+      return;
+    }
+    errors_ = pipeFds[0];
+  }
+  ~BundleProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (errors_ >= 0) close(errors_);
+  }
+  BundleProcess(const BundleProcess&) = delete;
+  BundleProcess& operator=(const BundleProcess&) = delete;
+
+  // Reads standard error until a whole line holding `wanted` has come; false when the program
+  // ended or the time ran out first.
+  bool WaitForLine(const std::string& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      size_t at = output_.find(wanted);
+      if (at != std::string::npos && output_.find('\n', at) != std::string::npos) return true;
+      if (!ReadSome(200)) return false;
+    }
+    return false;
+  }
+  // Waits until `ready` holds, reading standard error meanwhile.
+  bool WaitUntil(const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      ReadSome(20);
+    }
+    return true;
+  }
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+  // Waits for the program to end: its exit code, or -1 when a signal ended it or time ran out.
+  int Wait() {
+    int status = 0;
+    if (pid_ <= 0 || !WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
+    pid_ = 0;
+    while (ReadSome(0)) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  // Reads what standard error has, waiting up to `ms`; false once it has ended.
+  bool ReadSome(int ms) {
+    if (errors_ < 0) return false;
+    pollfd p{errors_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return true;
+    char buffer[4096];
+    ssize_t n = read(errors_, buffer, sizeof buffer);
+    if (n <= 0) {
+      close(errors_);
+      errors_ = -1;
+      return false;
+    }
+    output_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = 0;
+  int errors_ = -1;
+  std::string output_;
+};
+
 // Starts the bundle's executable with extra environment; answers its stderr once the line with
 // `wanted` has appeared (or the program has ended), then ends the program.
 std::string RunBundleUntilLogged(const std::vector<std::string>& extraEnv, const std::string& wanted) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "pipe failed";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  BundleProcess program(extraEnv);
+  program.WaitForLine(wanted);
+  program.Signal(SIGTERM);
+  program.Wait();
+  return program.Output();
+}
 
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(entry);
-  }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = WENDRIK_BUNDLE "/Contents/MacOS/Wendrik";
-  char* argv[] = {program.data(), nullptr};
-
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (rc != 0) {
-    close(pipeFds[0]);
-    return "spawn failed";
-  }
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang, not a speed limit
-  while (output.find(wanted) == std::string::npos || output.find('\n', output.find(wanted)) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) break;
-    pollfd p{pipeFds[0], POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) break;  // the program ended
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(pipeFds[0]);
-  return output;
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -167,5 +241,45 @@ TEST(DescribedMacBundleTest, TheBundleExaminesTheMacItIsToldAbout) {
     EXPECT_NE(err.find(line + "\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("Kit plug-in"), std::string::npos) << err;
     EXPECT_EQ(err.find("Unhandled"), std::string::npos) << err;
+  }
+}
+
+// FW_WINDOW_DUMP through the real bundle: the main window of a described Mac, written on SIGUSR1
+// and again when the session ends the program, which quits as its Quit menu item would.
+TEST(DescribedMacBundleTest, TheOpenWindowsAreDumpedOnRequestAndWhenTheSessionEndsTheProgram) {
+  const std::vector<std::string> valueLabels = {"iModell", "iCPU", "iRAM", "iHD", "iVRAM", "iOpenCL", "i64bit", "iOS", "iAppStore"};
+  std::vector<std::string> values;  // as the checks write them, in screen order
+  for (const std::string& row : kMacBookProGerman.rows) values.push_back(row.substr(0, row.find(" / ")));
+  auto mainWindowValues = [&](const std::string& document) {
+    std::vector<std::string> found;
+    auto windows = ParseWindowDump(document);
+    if (!windows || windows->empty() || (*windows)[0].cls != "MainWindow" || !(*windows)[0].front) return found;
+    for (const std::string& name : valueLabels) {
+      const DumpedControl* c = (*windows)[0].Control(name);
+      found.push_back(c && c->text ? *c->text : "(missing)");
+    }
+    return found;
+  };
+  for (int ending : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(ending == SIGTERM ? "SIGTERM" : "SIGINT");
+    TempDir volume, out;
+    MakeVolume(volume, true);
+    const std::string dump = out / "windows.json";
+    BundleProcess program({"MACSIM_MACHINE=" + kMacs + kMacBookProGerman.file, "MACSIM_ROOT=" + volume.path(),
+                           "LC_ALL=de_DE.UTF-8", "FW_WINDOW_DUMP=" + dump});
+    ASSERT_TRUE(program.WaitForLine("Mac Modell: MacBookPro8,1")) << program.Output();
+    EXPECT_FALSE(std::filesystem::exists(dump)) << "nothing is written before it is asked for";
+
+    program.Signal(SIGUSR1);
+    ASSERT_TRUE(program.WaitUntil([&] { return std::filesystem::exists(dump); })) << program.Output();
+    EXPECT_EQ(mainWindowValues(ReadWhole(dump)), values) << ReadWhole(dump);
+    std::filesystem::remove(dump);
+
+    program.Signal(ending);
+    EXPECT_EQ(program.Wait(), 0) << program.Output();
+    EXPECT_EQ(mainWindowValues(ReadWhole(dump)), values) << ReadWhole(dump);
+    EXPECT_EQ(program.Output().find("Unhandled"), std::string::npos) << program.Output();
+    // Only the document is left: nothing half-written beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 1);
   }
 }

@@ -3,6 +3,7 @@
 #include "framework/Framework.h"
 #include "framework/Runtime.h"
 #include "framework/Testing.h"
+#include "support/RecordingApp.h"
 
 using namespace fw;
 namespace ft = fw::testing;
@@ -10,15 +11,6 @@ namespace ft = fw::testing;
 namespace {
 
 std::vector<std::string> g_trace;
-
-class RecordingApp : public Application {
- public:
-  bool Event_UnhandledException(const RuntimeException& e) override {
-    errors.push_back(e.ClassName() + " in " + e.Where + ": " + e.Message);
-    return true;
-  }
-  std::vector<std::string> errors;
-};
 
 class TraceWindow : public Window {
  public:
@@ -67,6 +59,15 @@ class PlainWindow : public Window {
 class HiddenWindow : public Window {
  protected:
   void Layout() override { Visible = false; }
+  void CreateControls() override {
+    Ref<Label> l = New<Label>();
+    AddControl("Note", l);
+    l->Left = 400;
+    l->Open.Bind([](Label& sender) {
+      g_trace.push_back("Note.Open");
+      sender.Left = 20;
+    });
+  }
   void Event_Open() override { g_trace.push_back("Hidden.Open"); }
 };
 
@@ -108,13 +109,43 @@ TEST_F(WindowTest, OneImplicitInstancePerClassAndAClosedWindowIsGone) {
   EXPECT_EQ(g_trace.front(), "Layout");
 }
 
-TEST_F(WindowTest, AHiddenWindowOpensWhenFirstShown) {
+TEST_F(WindowTest, AHiddenWindowOpensItsControlsWhenBuiltAndItselfWhenFirstShown) {
   Ref<HiddenWindow> w = ImplicitInstance<HiddenWindow>();
-  EXPECT_TRUE(g_trace.empty());
+  EXPECT_EQ(g_trace, std::vector<std::string>{"Note.Open"});
+  EXPECT_EQ(w->ControlAs<Label>("Note")->Left.Get(), 20) << "moved by its Open event before the window shows";
   EXPECT_EQ(ImplicitInstance<HiddenWindow>(), w) << "a hidden window is still the implicit instance";
   w->Show();
   w->Show();
-  EXPECT_EQ(g_trace, std::vector<std::string>{"Hidden.Open"});
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Note.Open", "Hidden.Open"}));
+}
+
+// The Mac's interface face stands in as the system face; its weight comes from Bold alone.
+TEST_F(WindowTest, LucidaGrandeBoldIsBoldOnlyWhereBoldIsSet) {
+  struct Pair : Window {
+    void CreateControls() override {
+      for (bool bold : {false, true}) {
+        Ref<Label> l = New<Label>();
+        AddControl(bold ? "Bold" : "Regular", l);
+        l->TextSize = 13;
+        l->Width = 300;
+        l->Height = 20;
+        l->TextFont = "Lucida Grande Bold";
+        l->Bold = bold;
+        l->Text = "Wenn Sie hier eine rote Ampel bekommen";
+      }
+    }
+  };
+  Ref<Pair> w = ImplicitInstance<Pair>();
+  auto ink = [&](const char* name) {
+    Ref<Picture> shot = ft::Grab(*w->ControlAs<Label>(name));
+    int dark = 0;
+    for (int y = 0; y < shot->Height(); ++y)
+      for (int x = 0; x < shot->Width(); ++x) dark += shot->PixelAt(x, y).Red < 0x80;
+    return dark;
+  };
+  const int regular = ink("Regular"), bold = ink("Bold");
+  EXPECT_GT(regular, 100);
+  EXPECT_GT(bold, regular * 5 / 4) << "regular " << regular << ", bold " << bold;
 }
 
 TEST_F(WindowTest, ControlsAreFoundByNameWithAClassTest) {

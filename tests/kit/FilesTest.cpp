@@ -17,6 +17,7 @@
 #include "kit/Binding.h"
 #include "kit/CoreFoundation.h"
 #include "kit/Finder.h"
+#include "support/Icns.h"
 
 namespace fs = std::filesystem;
 using fw::Ref;
@@ -25,6 +26,8 @@ using machine::testing::TempDir;
 using machine::testing::WriteFile;
 
 namespace {
+
+using icns::Icns;
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -42,37 +45,6 @@ class FilesTest : public ::testing::Test {
 
 std::string Plist(const std::map<std::string, std::string>& strings, bool binary) {
   return machine::testing::PlistBytes(strings, binary ? machine::testing::Format::Binary : machine::testing::Format::Xml);
-}
-
-void Put32(std::string& s, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-}
-
-// An .icns file with one picture per side length, each filled with its colour: legacy RGB pictures
-// ("is32" 16 px, "il32" 32 px) run-length coded as literal runs, with 8-bit masks.
-std::string Icns(const std::map<int, uint32_t>& colourBySide) {
-  std::string body;
-  for (const auto& [side, rgb] : colourBySide) {
-    const int pixels = side * side;
-    std::string rle;
-    for (int channel = 0; channel < 3; ++channel) {
-      const char value = static_cast<char>((rgb >> (16 - 8 * channel)) & 0xFF);
-      for (int done = 0; done < pixels; done += 128) {
-        const int run = std::min(128, pixels - done);
-        rle += static_cast<char>(run - 1);
-        rle += std::string(run, value);
-      }
-    }
-    body += side == 16 ? "is32" : "il32";
-    Put32(body, static_cast<uint32_t>(8 + rle.size()));
-    body += rle;
-    body += side == 16 ? "s8mk" : "l8mk";
-    Put32(body, static_cast<uint32_t>(8 + pixels));
-    body += std::string(pixels, '\xFF');
-  }
-  std::string file = "icns";
-  Put32(file, static_cast<uint32_t>(8 + body.size()));
-  return file + body;
 }
 
 }  // namespace

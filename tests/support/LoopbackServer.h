@@ -1,5 +1,6 @@
 // A small HTTP server on 127.0.0.1 for tests: each path answers with the response set for it.
 // It runs on its own thread, so the test's event loop can fetch from it; it ends with the object.
+// Connections are plain; a test may wrap each one (support/TlsLoopback.h serves HTTPS).
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +21,22 @@
 
 class LoopbackServer {
  public:
+  // One accepted connection: how its bytes are read and written.
+  class Connection {
+   public:
+    explicit Connection(int fd) : fd_(fd) {}
+    virtual ~Connection() = default;
+    // Whether the connection may carry a request (a wrapped one completes its handshake here).
+    virtual bool Open() { return true; }
+    virtual ssize_t Read(char* buffer, size_t size) { return recv(fd_, buffer, size, 0); }
+    virtual ssize_t Write(const char* data, size_t size) { return send(fd_, data, size, MSG_NOSIGNAL); }
+    int Fd() const { return fd_; }
+
+   protected:
+    int fd_;
+  };
+  using Wrapper = std::function<std::unique_ptr<Connection>(int fd)>;
+
   struct Response {
     int status = 200;
     std::string body;
@@ -55,7 +74,7 @@ class LoopbackServer {
     }
   };
 
-  LoopbackServer() {
+  explicit LoopbackServer(Wrapper wrap = nullptr, std::string scheme = "http") : wrap_(std::move(wrap)), scheme_(std::move(scheme)) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -79,12 +98,19 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int Port() const { return port_; }
-  std::string URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string URL(const std::string& path) const {
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
   void Serve(const std::string& path, Response response) {
     std::lock_guard<std::mutex> lock(mutex_);
     responses_[path] = std::move(response);
   }
   int Requests() const { return requests_; }
+  // The paths asked for, in order.
+  std::vector<std::string> RequestedPaths() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
 
   // A loopback port on which nothing listens.
   static int UnusedPort() {
@@ -111,6 +137,11 @@ class LoopbackServer {
   }
 
   void Answer(int client) {
+    std::unique_ptr<Connection> connection = wrap_ ? wrap_(client) : std::make_unique<Connection>(client);
+    if (!connection->Open()) {
+      close(client);
+      return;
+    }
     std::string request;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 &&
@@ -118,7 +149,7 @@ class LoopbackServer {
       pollfd p{client, POLLIN, 0};
       if (poll(&p, 1, 50) <= 0) continue;
       char buffer[4096];
-      ssize_t n = recv(client, buffer, sizeof buffer, 0);
+      ssize_t n = connection->Read(buffer, sizeof buffer);
       if (n <= 0) break;
       request.append(buffer, static_cast<size_t>(n));
     }
@@ -129,6 +160,7 @@ class LoopbackServer {
     Response r;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      paths_.push_back(path);
       auto it = responses_.find(path);
       if (it == responses_.end()) r = Response::Page(404, "not found", "text/plain");
       else r = it->second;
@@ -144,14 +176,17 @@ class LoopbackServer {
     std::string all = head + r.body;
     size_t sent = 0;
     while (sent < all.size() && !stop_) {
-      ssize_t n = send(client, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
+      ssize_t n = connection->Write(all.data() + sent, all.size() - sent);
       if (n <= 0) break;  // the client went away
       sent += static_cast<size_t>(n);
     }
+    connection.reset();
     shutdown(client, SHUT_WR);
     close(client);
   }
 
+  Wrapper wrap_;
+  std::string scheme_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -159,6 +194,7 @@ class LoopbackServer {
   std::thread thread_;
   std::mutex mutex_;
   std::map<std::string, Response> responses_;
+  std::vector<std::string> paths_;
   std::vector<int> hanging_;
 };
 

@@ -53,14 +53,10 @@ std::string BundleInfoString(const std::string& key) {
 }
 
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  menuHandlers_.emplace_back(itemName, std::move(handler));
+  menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Application::HandleMenuCommand(const std::string& itemName) {
-  for (auto& [name, handler] : menuHandlers_)
-    if (name == itemName) return handler();
-  return false;
-}
+bool Application::HandleMenuCommand(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 void Application::Quit(int exitCode) {
   if (g_quitting) return;
@@ -84,12 +80,10 @@ void ResetQuit() {
 
 bool DoMenuCommand(const std::string& itemName) {
   Ref<Window> front = WindowList::Front();
-  // The focused control first: a control takes commands through its window's handlers keyed
-  // "<control>.<item>".
   if (front) {
     for (int i = 0; i < front->ControlCount(); ++i) {
       Ref<Control> c = front->ControlAt(i);
-      if (c->HasFocus() && front->HandleMenuCommand(c->Name() + "." + itemName)) return true;
+      if (c->HasFocus() && c->HandleMenuCommand(itemName)) return true;
     }
     if (front->HandleMenuCommand(itemName)) return true;
   }

@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -119,7 +120,9 @@ W* As(Control& c) {
   return static_cast<W*>(c.Native().widget.data());
 }
 
-void ApplyFont(Control& c, const TextStyle& style) {
+}  // namespace
+
+static void ApplyFont(Control& c, const TextStyle& style) {
   if (QWidget* w = c.Native().widget; w && !c.IsClosed()) w->setFont(FontFor(style));
 }
 
@@ -134,8 +137,6 @@ void WatchTextStyle(Control& c, TextStyle& s) {
   ApplyFont(c, s);
 }
 
-}  // namespace
-
 void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
   if (c.IsClosed()) return;
   Ref<Control> keep(&c);  // the handler may close the window
@@ -149,8 +150,9 @@ QFont FontFor(const TextStyle& style, bool) {
   bool bold = style.Bold.Get();
   if (name == "SmallSystem") {
     if (size <= 0) size = 11;
-  } else if (name == "Lucida Grande Bold") {
-    bold = true;
+  } else if (name == "Lucida Grande Bold" || name == "Lucida Grande") {
+    // The Mac's interface face is not installed here: the system face stands in for it, and the
+    // weight comes from Bold alone, so that a text set in it reads regular beside a bold heading.
   } else if (name != "System" && !name.empty()) {
     font.setFamily(QString::fromStdString(name));
   }
@@ -210,8 +212,16 @@ void Control::Refresh() {
 
 bool Control::HasFocus() const {
   QWidget* w = native_->widget;
-  return w && !closed_ && w->hasFocus();
+  if (!w || closed_) return false;
+  QWidget* focus = QApplication::focusWidget();
+  return w->hasFocus() || (focus && w->isAncestorOf(focus));
 }
+
+void Control::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+  menuHandlers_.Add(itemName, std::move(handler));
+}
+
+bool Control::HandleMenuCommand(const std::string& itemName) { return !closed_ && menuHandlers_.Handle(itemName); }
 
 namespace {
 // A carriage return alone breaks a line as a line feed does; CR LF is one break.

@@ -1,13 +1,8 @@
 #include "framework/FolderItem.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -80,58 +75,6 @@ std::shared_ptr<const Names> Listing(const std::string& folder) {
     if (cache.size() > kKept) cache.pop_back();
   }
   return names;
-}
-
-std::string TypeFromFinderInfo(const uint8_t* info, size_t size) {
-  if (size < 4) return {};
-  std::string type(reinterpret_cast<const char*>(info), 4);
-  if (type == std::string(4, '\0')) return {};
-  return type;
-}
-
-// Reads `size` bytes at `offset`; false when the file is shorter.
-bool ReadAt(int fd, uint64_t offset, uint8_t* into, size_t size) {
-  while (size > 0) {
-    ssize_t n = pread(fd, into, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    into += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-// AppleDouble: magic 0x00051607, version, 16 filler bytes, entry count, then entries of
-// (id, offset, length); entry 9 holds the Finder info. Only the header, the entry table and the
-// Finder info are read, and only from a regular file: a FIFO in its place must not hang the caller.
-std::string TypeFromAppleDouble(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  if (fd < 0) return {};
-  std::string type;
-  struct stat st;
-  uint8_t header[26];
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAt(fd, 0, header, sizeof header) &&
-      BigEndian32(header) == 0x00051607u) {
-    const size_t count = (size_t(header[24]) << 8) | header[25];
-    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
-    uint8_t entry[12];
-    for (size_t i = 0; i < count && ReadAt(fd, 26 + i * 12, entry, sizeof entry); ++i) {
-      if (BigEndian32(entry) != 9) continue;
-      const uint64_t offset = BigEndian32(entry + 4), length = BigEndian32(entry + 8);
-      std::array<uint8_t, 32> info{};
-      const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length, info.size()));
-      if (offset <= fileSize && length <= fileSize - offset && ReadAt(fd, offset, info.data(), wanted))
-        type = TypeFromFinderInfo(info.data(), wanted);
-      break;
-    }
-  }
-  close(fd);
-  return type;
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -219,17 +162,7 @@ int64_t FolderItem::Length() const {
   return ec ? 0 : static_cast<int64_t>(size);
 }
 
-std::string FolderItem::MacType() const {
-  // The attribute's name differs by who wrote it: a user attribute, or the HFS+ driver's name for
-  // the Mac's own attribute on a mounted Mac volume.
-  for (const char* name : {"user.com.apple.FinderInfo", "osx.com.apple.FinderInfo", "com.apple.FinderInfo"}) {
-    std::array<uint8_t, 32> info{};
-    ssize_t n = lgetxattr(path_.c_str(), name, info.data(), info.size());
-    if (n > 0) return TypeFromFinderInfo(info.data(), static_cast<size_t>(n));
-  }
-  fs::path p(path_);
-  return TypeFromAppleDouble((p.parent_path() / ("._" + p.filename().string())).string());
-}
+std::string FolderItem::MacType() const { return machine::TypeCode(path_); }
 
 int FolderItem::Count() const {
   if (!Directory()) return 0;

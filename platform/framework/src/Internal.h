@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/Controls.h"
+#include "framework/Spotlight.h"
 #include "framework/Window.h"
 
 namespace fw::detail {
@@ -22,6 +23,8 @@ void RaiseEvent(Control& control, const char* event, const std::function<void()>
 std::string FileURL(const std::string& path, bool folder);
 
 void ApplyVisibility(Control& control, bool visible);
+// Keeps the control's widget in the font its text style names.
+void WatchTextStyle(Control& control, TextStyle& style);
 void ApplyTabOrder(Window& window);
 
 }  // namespace fw::detail
@@ -31,5 +34,9 @@ namespace fw::detail {
 struct WindowAccess {
   static void Resized(Window& w, int width, int height);
   static void CloseRequested(Window& w);
+};
+// For tests and benchmarks: whether a query has gathered and delivered everything so far.
+struct SpotlightAccess {
+  static bool Gathered(SpotlightQuery& query);
 };
 }  // namespace fw::detail

@@ -69,6 +69,7 @@ struct WindowNative {
   fw::MenuBar* shownMenuBar = nullptr;
   void RebuildMenuBar();
   void ApplyGeometry();
+  void ApplyFrameLimit();
   void ApplyFlags();
 };
 

@@ -76,6 +76,7 @@ bool IsInitialised() { return QCoreApplication::instance() != nullptr; }
 void SetCallbackRunner(CallbackRunner runner) { g_runner = runner; }
 
 void Start(const std::function<void()>& startup) {
+  detail::InstallProcessSignals();
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
     // For the start-up benchmark: quit as soon as the windows have been drawn, before any work
@@ -102,6 +103,8 @@ void RunEventLoop() {
 }
 
 int Shutdown() {
+  // The windows as the program leaves them, for tests of the whole program.
+  detail::WriteWindowDump();
   WindowList::CloseAll();
   Application::Register(nullptr);
   // Take the native application down before the process's exit handlers run: work still under
@@ -134,6 +137,13 @@ void Dispatch(const char* where, const std::function<void()>& fn) noexcept {
     error = std::current_exception();
   }
   if (error) HandleUnhandled(error, where);
+}
+
+void Post(const char* where, std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app, [where = std::string(where), fn = std::move(fn)] { Dispatch(where.c_str(), fn); }, Qt::QueuedConnection);
 }
 
 void HandleUnhandled(std::exception_ptr error, const char* where) noexcept {

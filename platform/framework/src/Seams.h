@@ -20,4 +20,11 @@ void ResetQuit();
 // Test seams of a whole process, read once at initialisation: FW_DIALOG_ANSWERS, FW_DIALOG_RECORD
 // and FW_SAVE_FILE (framework/Testing.h).
 void ScriptDialogsFromEnvironment();
+// The signals of a running program, set up when it starts: SIGTERM and SIGINT quit as the Quit
+// menu item would; with FW_WINDOW_DUMP set, SIGUSR1 writes the dump of the open windows.
+void InstallProcessSignals();
+// Every open window as a JSON document, front window first (framework/Testing.h).
+std::string WindowDumpJson();
+// Replaces the file named by FW_WINDOW_DUMP with the dump; nothing when it is not set.
+void WriteWindowDump();
 }  // namespace fw::detail

@@ -127,6 +127,7 @@ void Shell::Execute(const std::string& command) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(seams::ShellTimeLimitMs(kTimeLimitMs));
   bool open = true, exited = false;
   int status = 0;
+  useconds_t pause = 100;  // after the output has ended: short at first, the command is ending
   while (!exited) {
     if (open) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -136,7 +137,8 @@ void Shell::Execute(const std::string& command) {
       poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 0, 50)));
       open = ReadAvailable(out.Read(), output);
     } else {
-      usleep(5000);
+      usleep(pause);
+      pause = std::min<useconds_t>(pause * 2, 5000);
     }
     pid_t done = waitpid(pid, &status, WNOHANG);
     // Reaped elsewhere (ECHILD): the end of the output tells that the command is over.

@@ -7,14 +7,18 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
+#include "Internal.h"
 #include "Native.h"
 #include "Seams.h"
 #include "framework/Application.h"
+#include "framework/Listbox.h"
 #include "framework/Text.h"
 
 namespace fw {
@@ -249,6 +253,47 @@ std::vector<std::string> ShownMenuItems(Window& window, int menu) {
   if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return items;
   for (QAction* a : menus[menu]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
   return items;
+}
+
+std::vector<int> ShownColumnWidths(Listbox& list) {
+  std::vector<int> widths;
+  auto* view = static_cast<QTreeWidget*>(list.Native().widget.data());
+  for (int c = 0; c < view->columnCount(); ++c) widths.push_back(view->header()->sectionSize(c));
+  return widths;
+}
+
+std::vector<std::string> ShownHeadings(Listbox& list) {
+  std::vector<std::string> headings;
+  auto* view = static_cast<QTreeWidget*>(list.Native().widget.data());
+  if (view->header()->isHidden()) return headings;
+  for (int c = 0; c < view->columnCount(); ++c) headings.push_back(view->headerItem()->text(c).toStdString());
+  return headings;
+}
+
+void ClickRow(Listbox& list, int row, bool extend) {
+  auto* view = static_cast<QTreeWidget*>(list.Native().widget.data());
+  QTreeWidgetItem* item = view->topLevelItem(row);
+  if (!item) return;
+  view->scrollToItem(item);
+  QPoint at = view->visualItemRect(item).center();
+  Qt::KeyboardModifiers mods = extend ? Qt::ControlModifier : Qt::NoModifier;
+  QWidget* target = view->viewport();
+  QPointF global = target->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, mods);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, mods);
+  QApplication::sendEvent(target, &release);
+}
+
+bool Gathered(SpotlightQuery& query) { return detail::SpotlightAccess::Gathered(query); }
+
+void ResizeByUser(Window& window, int width, int height) {
+  QWidget* frame = window.Native().frame;
+  QWidget* content = window.Native().content;
+  if (!frame || !content) return;
+  QSize extra = frame->size() - content->size();
+  frame->resize(QSize(width, height) + extra);
+  QApplication::processEvents();
 }
 
 void ClickCloseBox(Window& window) {

@@ -55,6 +55,7 @@ std::string Format(double value, std::string_view pattern) {
 }
 
 std::string Str(int64_t value) { return std::to_string(value); }
+std::string Str(bool value) { return value ? "True" : "False"; }
 
 std::string Str(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QTimer>
@@ -161,8 +162,19 @@ void WindowNative::ApplyGeometry() {
     content->setMinimumSize(w.MinWidth, w.MinHeight);
     content->setMaximumSize(std::max<int>(w.MinWidth, w.MaxWidth), std::max<int>(w.MinHeight, w.MaxHeight));
   }
+  ApplyFrameLimit();
   // A hidden window gets its resize event only when shown: its controls follow now.
   if (!frame->isVisible()) WindowAccess::Resized(w, size.width(), size.height());
+}
+
+// The frame's layout passes the content area's minimum on to the frame, but not its maximum: the
+// frame gets it here, with room for the menu bar, so that the user cannot drag it larger.
+void WindowNative::ApplyFrameLimit() {
+  if (!frame || !owner->built_) return;
+  frame->layout()->activate();
+  QSize extra = frame->layout()->minimumSize() - content->minimumSize();
+  QSize limit = content->maximumSize() + extra.expandedTo(QSize(0, 0));
+  frame->setMaximumSize(limit.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 }
 
 void WindowNative::ApplyFlags() {
@@ -190,6 +202,7 @@ void WindowNative::RebuildMenuBar() {
   QMenuBar* qbar = frame->menuBar();
   qbar->clear();
   qbar->setVisible(w.MenuBarVisible && bar);
+  ApplyFrameLimit();
   if (!bar) return;
   for (int m = 0; m < bar->Count(); ++m) {
     Ref<MenuItem> menu = bar->Item(m);
@@ -369,6 +382,7 @@ void Window::Constructor() {
   native_->ApplyGeometry();
   detail::ApplyTabOrder(*this);
   if (Visible) OpenWindow();
+  else OpenControls();
 }
 
 void Window::OpenWindow() {
@@ -381,13 +395,21 @@ void Window::OpenWindow() {
   WindowList::Add(keep);
   if (open_) return;
   open_ = true;
-  // Controls open first, in creation order, then the window. Building events run in the caller's
-  // context; Open events that raise are handed to the application like every other event.
+  OpenControls();
+  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
+}
+
+void Window::OpenControls() {
+  if (controlsOpen_) return;
+  controlsOpen_ = true;
+  Ref<Window> keep(this);
+  // Controls open once, in creation order, before the window's own Open event. Building events
+  // run in the caller's context; Open events that raise are handed to the application like every
+  // other event.
   for (size_t i = 0; i < controls_.size() && !closed_; ++i) {
     Ref<Control> c = controls_[i];
     Runtime::Dispatch(detail::Where(*c, "Open").c_str(), [&] { c->Event_Open(); });
   }
-  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
 }
 
 void Window::Show() {
@@ -427,8 +449,14 @@ void Window::CloseControls() {
   for (const auto& c : controls) c->CloseWithWindow();
 }
 
-void Window::Refresh() {
-  if (native_->content) native_->content->update();
+void Window::Refresh(bool eraseBackground) {
+  if (!native_->content) return;
+  if (eraseBackground) {
+    native_->content->update();
+    return;
+  }
+  for (const auto& c : controls_)
+    if (QWidget* w = c->Native().widget) w->update();
 }
 
 void Window::AddControl(const std::string& name, const Ref<Control>& control) {
@@ -457,14 +485,10 @@ Ref<Control> Window::ControlAt(int index) const {
 }
 
 void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-  menuHandlers_.emplace_back(itemName, std::move(handler));
+  menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Window::HandleMenuCommand(const std::string& itemName) {
-  for (auto& [name, handler] : menuHandlers_)
-    if (name == itemName) return handler();
-  return false;
-}
+bool Window::HandleMenuCommand(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 void Window::ApplyLocks(int dx, int dy) {
   for (const auto& c : controls_) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <sys/xattr.h>
 
 #include "machine/Machine.h"
 
@@ -41,6 +42,23 @@ inline void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// An AppleDouble "._" file whose Finder info gives the four-character type code.
+inline std::string AppleDouble(const std::string& type) {
+  // Magic, version, 16 filler bytes, one entry: id 9 (Finder info) at offset 38, 32 bytes long.
+  std::string bytes("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
+  bytes += std::string(16, '\0');
+  bytes += std::string("\x00\x01", 2);
+  bytes += std::string("\x00\x00\x00\x09\x00\x00\x00\x26\x00\x00\x00\x20", 12);
+  return bytes + type + "????" + std::string(24, '\0');
+}
+
+// Gives a file its type code in the Finder info attribute; false where the file system keeps no
+// user attributes.
+inline bool SetFinderInfo(const std::string& path, const std::string& type) {
+  std::string info = type + "????" + std::string(24, '\0');
+  return ::setxattr(path.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0;
 }
 
 // Sets (or with nullopt, unsets) an environment variable for the life of the object.

@@ -39,7 +39,7 @@ class Application : public Object {
   static void Register(const Ref<Application>& app);
 
  private:
-  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+  MenuHandlers menuHandlers_;
 };
 
 // The running program's executable file (what Application.ExecutableFile answers).

@@ -3,11 +3,13 @@
 // bound to methods of the window that created the control.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "framework/Color.h"
 #include "framework/Event.h"
+#include "framework/Menu.h"
 #include "framework/Object.h"
 #include "framework/Picture.h"
 #include "framework/Property.h"
@@ -44,7 +46,12 @@ class Control : public Object {
   Property<std::string> InitialParent;
 
   void Refresh();
+  // Whether the control, or a part of it, has the keyboard focus.
   bool HasFocus() const;
+
+  // A handler for the menu item of that name while this control has the focus; True: handled.
+  void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
+  bool HandleMenuCommand(const std::string& itemName);
 
   // Raised once when the control opens with its window.
   virtual void Event_Open() {}
@@ -75,6 +82,7 @@ class Control : public Object {
   fw::Window* window_ = nullptr;
   bool closed_ = false;
   std::unique_ptr<detail::ControlNative> native_;
+  MenuHandlers menuHandlers_;
 };
 
 // Text settings shared by labels and buttons. TextUnit 0 is the framework's default unit (points);

@@ -4,13 +4,32 @@
 // separator.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Object.h"
 #include "framework/Property.h"
 
 namespace fw {
+
+// Handlers of menu commands by item name, as the application, a window or a control keeps them.
+class MenuHandlers {
+ public:
+  void Add(const std::string& itemName, std::function<bool()> handler) {
+    handlers_.emplace_back(itemName, std::move(handler));
+  }
+  // Runs the handler registered for the item; False when there is none.
+  bool Handle(const std::string& itemName) {
+    for (auto& [name, handler] : handlers_)
+      if (name == itemName) return handler();
+    return false;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::function<bool()>>> handlers_;
+};
 
 class MenuItem : public Object {
  public:

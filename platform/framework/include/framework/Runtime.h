@@ -29,6 +29,9 @@ void Dispatch(const char* where, const std::function<void()>& fn) noexcept;
 // (at once, on the next turn, when none waits; after two seconds at the latest, for a window that
 // is never drawn): for work the first picture of the windows does not need.
 void AfterWindowsDrawn(std::function<void()> fn);
+// Runs fn on the user-interface thread, through Dispatch, once the event loop gets to it. Callable
+// from any thread: this is how work done on other threads hands its results to the program.
+void Post(const char* where, std::function<void()> fn);
 // Hands an exception to the application's unhandled-exception handling.
 void HandleUnhandled(std::exception_ptr error, const char* where) noexcept;
 

@@ -28,6 +28,13 @@ namespace fw::testing {
 //                                           by tabs (line breaks inside written as \n).
 //   FW_MENU_COMMANDS="AboutUpdate,FileQuit" chooses these menu items one after the other once the
 //                                           application has opened, as the user would.
+//   FW_WINDOW_DUMP=/path/file               writes a JSON document of every open window when the
+//                                           program quits and whenever it receives SIGUSR1 (see
+//                                           WindowDump). The file is written beside it and
+//                                           renamed: a reader sees a whole document or none.
+// A running program also answers SIGTERM and SIGINT as its Quit menu item would: it quits with exit
+// code 0 and writes the dump. One that cannot get back to its event loop is ended by the system ten
+// seconds later; a second signal ends it at once.
 
 // Answers every modal dialog instead of a person; the script sees each dialog's request.
 using DialogScript = std::function<DialogResult(const DialogSpec&)>;
@@ -97,6 +104,33 @@ std::vector<std::string> ShownMenuItems(Window& window, int menu);  // texts, "-
 // Closes every window and forgets the application object, for a fresh start.
 void ResetFramework();
 
+// Every open window as FW_WINDOW_DUMP writes it, front window first (then the others, hidden ones
+// too, latest activated first):
+//   {"windows":[{"class","title","visible","front","left","top","width","height",
+//                "controls":[{"name","class","left","top","width","height","visible","enabled",
+//                             "text","value","maximum","listIndex","rows":[["cell",...],...]}]}]}
+// A control carries only the fields its class has: "text" is a label's text, a button's caption, a
+// text area's plain text; "value" and "maximum" a progress bar's; "listIndex" and "rows" (every
+// cell as text) a list's. A shown window's left and top are its content area's place on screen.
+std::string WindowDump();
+
+}  // namespace fw::testing
+
+namespace fw {
+class Listbox;
+class SpotlightQuery;
+}
+
+namespace fw::testing {
+// The list as it is shown: widths of its columns in pixels, and its headings.
+std::vector<int> ShownColumnWidths(Listbox& list);
+std::vector<std::string> ShownHeadings(Listbox& list);
+// Clicks a row as the user does; with extend, Ctrl is held and the row joins the selection.
+void ClickRow(Listbox& list, int row, bool extend = false);
+// Whether the query has gathered the volume and delivered all it found.
+bool Gathered(SpotlightQuery& query);
+// Drags the window's corner until its content area would have this size.
+void ResizeByUser(Window& window, int width, int height);
 }  // namespace fw::testing
 
 namespace fw::testing {

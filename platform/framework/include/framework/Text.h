@@ -18,7 +18,9 @@ int InStr(int start, std::string_view source, std::string_view find);
 // point are the pattern's '0' and '#' places; the decimal and group separators follow the user's locale.
 std::string Format(double value, std::string_view pattern);
 std::string Str(int64_t value);
+inline std::string Str(int32_t value) { return Str(static_cast<int64_t>(value)); }
 std::string Str(double value);
+std::string Str(bool value);  // "True" or "False"
 // Reads the leading number of a text, stopping at the first character that cannot continue it:
 // Val("8,1") is 8, Val("2.5GHz") is 2.5, Val("abc") is 0. Always '.' as the decimal point.
 double Val(std::string_view text);

@@ -1,5 +1,6 @@
-// Windows. Window::Constructor builds a window: Layout, CreateControls, AddMenuHandlers, then, when
-// Visible, it is shown and the controls' and the window's Open events follow.
+// Windows. Window::Constructor builds a window: Layout, CreateControls, AddMenuHandlers, then,
+// when Visible, it is shown; the controls' Open events follow, then the window's. A window built
+// hidden opens its controls at once and raises its own Open event when it is first shown.
 //
 // Each window class has one implicit instance: ImplicitInstance<W>() answers the window that naming
 // the class built, or builds one when there is none. The slot empties when that window closes; a
@@ -55,7 +56,9 @@ class Window : public Object {
   void Hide();
   // Closes the window: its Close event runs and the window is gone.
   void Close();
-  void Refresh();
+  // Redraws the whole window; with eraseBackground the content area's background is painted
+  // afresh under the controls, without it only the controls are redrawn.
+  void Refresh(bool eraseBackground = true);
   bool IsOpen() const noexcept { return open_; }
   bool IsClosed() const noexcept { return closed_; }
 
@@ -91,14 +94,15 @@ class Window : public Object {
   friend struct detail::WindowAccess;
   friend class WindowList;
   void OpenWindow();
+  void OpenControls();
   void HandleClose();
   void CloseControls();
   void ApplyLocks(int dx, int dy);
 
   std::unique_ptr<detail::WindowNative> native_;
   std::vector<Ref<Control>> controls_;
-  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
-  bool built_ = false, open_ = false, closed_ = false;
+  MenuHandlers menuHandlers_;
+  bool built_ = false, open_ = false, closed_ = false, controlsOpen_ = false;
   // The content size the controls were last placed for; lock flags move and stretch from it.
   int appliedWidth_ = 0, appliedHeight_ = 0;
 };

@@ -142,6 +142,15 @@ int RunOpenCLHelper(int fd);
 // Returns the host path of the .app folder; nullopt when not found, when `bundleId` is empty or Applications is absent.
 std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId);
 
+// Four-character type code of a Mac file: from its Finder info extended attribute
+// ("user.com.apple.FinderInfo", "com.apple.FinderInfo", or "osx.com.apple.FinderInfo" as the HFS+
+// driver shows it), else from an AppleDouble "._" file beside it. Links are not followed. Empty when
+// the item has none, or when the type is all zero bytes. Never blocks on a FIFO or device.
+std::string TypeCode(const std::string& path);
+// The same for the entry `name` of the open folder `dirFd` whose path is `dirPath`; the AppleDouble
+// file is only looked for when `lookForSidecar` (a caller that has the listing knows).
+std::string TypeCodeAt(int dirFd, const std::string& dirPath, const std::string& name, bool lookForSidecar);
+
 // A bundle's Info.plist (XML or binary, at most 4 MiB), read once and asked for values by key name. Keys are only
 // ever looked up by name, never enumerated: a binary plist may hold keys that no C string can stand for.
 class InfoPlist {

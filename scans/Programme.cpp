@@ -1,0 +1,354 @@
+#include "scans/Programme.h"
+
+#include <exception>
+
+#include "common/ControlProperties.h"
+#include "common/HelpCanvas.h"
+#include "common/KorvidCanvas.h"
+#include "common/Pictures.h"
+#include "framework/Shell.h"
+#include "info/InfoWindow.h"
+#include "kit/CoreFoundation.h"
+#include "kit/Finder.h"
+#include "kit/NSException.h"
+
+namespace {
+
+// Applications of every kind: bundles, and single files of type "APPL".
+constexpr const char* kApplicationsQuery =
+    "kMDItemContentType=\"com.apple.application-bundle\" or kMDItemContentType=\"com.apple.application\" or "
+    "kMDItemContentType=\"com.apple.application-file\"";
+
+// Appends an element to the window's queue; the bar's maximum counts it.
+void Queue(Programme& window, fw::Ref<fw::Object> element) {
+  window.itemsToCheck.push_back(std::move(element));
+  window.barMaximum += 1;
+}
+
+// Whether the bundle's executable holds PowerPC code and no 32-bit Intel code, as the `file`
+// command describes it. Anything that is no bundle with an executable file holds none.
+bool RunsOnlyAsPowerPC(const fw::Ref<fw::FolderItem>& item) {
+  fw::Ref<CFBundleMBS> bundle = CreateBundleMBS(NewCFURLMBSFile(item));
+  if (!bundle) return false;
+  fw::Ref<CFURLMBS> url = bundle->ExecutableFile();
+  if (!url) return false;
+  fw::Ref<fw::FolderItem> executable = url->File();
+  if (!executable) return false;
+
+  fw::Ref<fw::Shell> sh = fw::New<fw::Shell>();
+  sh->Execute("file " + executable->ShellPath());
+  // The whole output counts, the path it repeats included.
+  const std::string output = fw::DefineEncoding(sh->Result.Get(), "ASCII");
+  if (fw::InStr(output, "i386") > 0) return false;
+  if (fw::InStr(output, "ppc") == 0 && fw::InStr(output, "powerpc") == 0) return false;
+  fw::System::DebugLog("PPC app found");
+  return true;
+}
+
+// The system font, plain.
+void DeclarePlainText(fw::TextStyle& c) {
+  c.TextFont = "System";
+  c.Bold = false;
+  c.Italic = false;
+  c.Underline = false;
+}
+
+// A label under the list: 14 points, centred, black, held to the window's sides and bottom.
+void CreateFootLabel(Programme& window, const char* name, int top, int tabIndex, const char* text) {
+  fw::Ref<fw::Label> c = fw::New<fw::Label>();
+  window.AddControl(name, c);
+  c->TextSize = 14;
+  c->TextUnit = 0;
+  DeclarePlace(*c, 20, top, 600, 20, tabIndex);
+  c->LockLeft = true;
+  c->LockRight = true;
+  c->LockBottom = true;
+  c->Visible = true;
+  c->Text = text;
+  DeclarePlainText(*c);
+  c->TextAlign = 1;
+  c->TextColor = fw::Color::FromHex(0x000000);
+  c->Multiline = false;
+  c->Selectable = false;
+  c->Transparent = false;
+  c->AutoDeactivate = false;
+  c->DataSource = "";
+  c->DataField = "";
+}
+
+}  // namespace
+
+void Programme::Layout() {
+  Title = "Installierte Power-PC-Programme";
+  Width = 640;
+  Height = 575;
+  MinWidth = 640;
+  MinHeight = 400;
+  MaxWidth = 32000;
+  MaxHeight = 32000;
+  Frame = 0;
+  Placement = 0;
+  Composite = false;
+  HasBackColor = false;
+  BackColor = fw::Color::FromHex(0xFFFFFF);
+  Visible = true;
+  FullScreen = false;
+  MenuBarVisible = true;
+  CloseButton = true;
+  Resizeable = true;
+  LiveResize = true;
+  MaximizeButton = false;
+  MinimizeButton = true;
+  MacProcID = 0;
+}
+
+void Programme::CreateControls() { CreateControls0(); }
+
+void Programme::CreateControls0() {
+  {
+    fw::Ref<fw::Canvas> c = fw::New<fw::Canvas>();
+    AddControl("Canvas2", c);
+    c->Backdrop = SchriftZRV();
+    DeclarePlace(*c, 166, 84, 308, 16, 4);
+    c->Visible = true;
+    DeclarePlainCanvas(*c);
+  }
+  {
+    fw::Ref<fw::Listbox> c = fw::New<fw::Listbox>();
+    AddControl("List", c);
+    c->TextUnit = 0;
+    DeclarePlace(*c, 20, 119, 600, 355, 0);
+    c->LockLeft = true;
+    c->LockTop = true;
+    c->LockRight = true;
+    c->LockBottom = true;
+    c->Visible = true;
+    c->TabStop = true;
+    c->AutoDeactivate = true;
+    DeclarePlainText(*c);
+    c->ColumnCount = 3;
+    c->ColumnWidths = "20,30%";
+    c->InitialValue = " \tName\tim Ordner";
+    c->HasHeading = true;
+    c->HeadingIndex = -1;
+    c->SelectionType = 1;
+    c->RequiresSelection = false;
+    c->ColumnsResizable = true;
+    c->AutoHideScrollbars = true;
+    c->ScrollBarVertical = true;
+    c->ScrollbarHorizontal = false;
+    c->GridLinesHorizontal = 0;
+    c->GridLinesVertical = 0;
+    c->DefaultRowHeight = -1;
+    c->Border = true;
+    c->UseFocusRing = false;
+    c->EnableDrag = false;
+    c->EnableDragReorder = false;
+    c->Hierarchical = false;
+    c->Change.Bind(this, &Programme::List_Change);
+  }
+  {
+    fw::Ref<fw::SpotlightQuery> c = fw::New<fw::SpotlightQuery>();
+    AddControl("SpotlightQuery1", c);
+    c->Changed.Bind(this, &Programme::SpotlightQuery1_Changed);
+  }
+  CreateFootLabel(*this, "StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen.");
+  {
+    fw::Ref<fw::PushButton> c = fw::New<fw::PushButton>();
+    AddControl("RevealButton", c);
+    c->TextUnit = 0;
+    DeclarePlace(*c, 488, 486, 132, 20, 2);
+    c->LockRight = true;
+    c->LockBottom = true;
+    c->Visible = true;
+    c->Enabled = false;
+    c->TabStop = true;
+    c->AutoDeactivate = true;
+    c->Caption = "Im Finder zeigen";
+    DeclarePlainText(*c);
+    c->ButtonStyle = 0;
+    c->Default = false;
+    c->Cancel = false;
+    c->Action.Bind(this, &Programme::RevealButton_Action);
+  }
+  {
+    fw::Ref<fw::Timer> c = fw::New<fw::Timer>();
+    AddControl("Timer1", c);
+    c->Period = 10;
+    c->Mode = 0;
+    c->Action.Bind(this, &Programme::Timer1_Action);
+  }
+  {
+    fw::Ref<fw::ProgressBar> c = fw::New<fw::ProgressBar>();
+    AddControl("bar", c);
+    DeclarePlace(*c, 20, 486, 200, 20, 6);
+    c->LockLeft = true;
+    c->LockBottom = true;
+    c->Visible = true;
+    c->TabStop = true;
+    c->AutoDeactivate = true;
+    c->Maximum = 100;
+    c->Value = 0;
+  }
+  {
+    // The banner holds itself to the window's top edge and sides when it opens.
+    fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
+    AddControl("Canvas1", c);
+    c->Backdrop = Banner_Logo();
+    DeclarePlace(*c, 0, 0, 640, 58, 3);
+    c->Visible = true;
+    DeclarePlainCanvas(*c);
+  }
+  CreateFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
+  {
+    HelpCanvasPlacement placement;
+    placement.name = "hRAM";
+    placement.left = 518;
+    placement.top = 547;
+    placement.tabIndex = 0;
+    placement.lockRight = true;
+    placement.lockBottom = true;
+    placement.initialParent = "StaticText2";
+    fw::Ref<fw::Canvas> c = AddHelpCanvas(*this, placement);
+    c->MouseDown.Bind(this, &Programme::hRAM_MouseDown);
+    c->MouseUp.Bind(this, &Programme::hRAM_MouseUp);
+  }
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+fw::Ref<fw::Canvas> Programme::Canvas2() const { return ControlAs<fw::Canvas>("Canvas2"); }
+fw::Ref<fw::Listbox> Programme::List() const { return ControlAs<fw::Listbox>("List"); }
+fw::Ref<fw::SpotlightQuery> Programme::SpotlightQuery1() const {
+  return ControlAs<fw::SpotlightQuery>("SpotlightQuery1");
+}
+fw::Ref<fw::Label> Programme::StaticText1() const { return ControlAs<fw::Label>("StaticText1"); }
+fw::Ref<fw::PushButton> Programme::RevealButton() const { return ControlAs<fw::PushButton>("RevealButton"); }
+fw::Ref<fw::Timer> Programme::Timer1() const { return ControlAs<fw::Timer>("Timer1"); }
+fw::Ref<fw::ProgressBar> Programme::bar() const { return ControlAs<fw::ProgressBar>("bar"); }
+fw::Ref<KorvidCanvas> Programme::Canvas1() const { return ControlAs<KorvidCanvas>("Canvas1"); }
+fw::Ref<fw::Label> Programme::StaticText2() const { return ControlAs<fw::Label>("StaticText2"); }
+fw::Ref<fw::Canvas> Programme::hRAM() const { return ControlAs<fw::Canvas>("hRAM"); }
+
+// ---- events --------------------------------------------------------------------------------
+
+void Programme::List_Change(fw::Listbox& sender) { RevealButton()->Enabled = sender.ListIndex >= 0; }
+
+void Programme::SpotlightQuery1_Changed(fw::SpotlightQuery&, const fw::SpotlightQuery::Items& added,
+                                        const fw::SpotlightQuery::Items&, const fw::SpotlightQuery::Items&) {
+  // Changed and removed items are of no use: a row, once added, stays.
+  if (fw::Ref<fw::Timer> timer = Timer1()) timer->Mode = 2;
+  for (const fw::Ref<fw::SpotlightItem>& item : added) {
+    Queue(*this, item);
+    fw::YieldToBackgroundTask();
+  }
+  UpdateBar();
+}
+
+void Programme::RevealButton_Action(fw::PushButton&) {
+  try {
+    try {
+      fw::Ref<fw::Listbox> list = List();
+      fw::Ref<fw::FolderItem> item = fw::Cast<fw::FolderItem>(list->CellTag(list->ListIndex, 0));
+      if (item) NSWorkspaceMBS::selectFile(item);
+    } catch (const NSExceptionMBS&) {
+      // The Finder could not be reached: the button does nothing.
+    }
+  } catch (const fw::RuntimeException&) {
+    // No row selected, or no item in it: the button does nothing.
+  }
+}
+
+void Programme::Timer1_Action(fw::Timer& sender) {
+  if (itemsToCheck.empty()) {
+    sender.Mode = 0;
+    barValue = barMaximum;
+    bar()->Visible = false;  // for the rest of the window's life
+  } else {
+    // The most recently queued element first.
+    fw::Ref<fw::Object> element = std::move(itemsToCheck.back());
+    itemsToCheck.pop_back();
+    barValue += 1;
+    if (fw::Ref<fw::SpotlightItem> found = fw::TryCast<fw::SpotlightItem>(element)) {
+      Check(found->File);
+    } else if (fw::Ref<fw::FolderItem> item = fw::TryCast<fw::FolderItem>(element)) {
+      Check(item);
+    }
+  }
+  UpdateBar();
+}
+
+bool Programme::hRAM_MouseDown(fw::Canvas&, int, int) { return true; }
+
+void Programme::hRAM_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowRosetta(); }
+
+void Programme::AddMenuHandlers() {
+  AddMenuHandler("FileClose", [this] { return FileClose_Action(); });
+}
+
+void Programme::Event_Open() {
+  try {
+    dic = fw::New<fw::Dictionary>();
+    if (fw::Ref<fw::FolderItem> applications = fw::SpecialFolder::Applications()) {
+      CheckFolder(applications, 0);
+      Timer1()->Mode = 2;
+    }
+    UpdateBar();
+    fw::Ref<fw::SpotlightQuery> query = SpotlightQuery1();
+    query->Synchronous = false;
+    query->Query = kApplicationsQuery;
+    query->Run();
+  } catch (const std::exception&) {
+    // The scan goes on with what it has; the user sees no message.
+  }
+}
+
+bool Programme::FileClose_Action() {
+  Close();
+  return true;
+}
+
+// ---- the scan ------------------------------------------------------------------------------
+
+void Programme::Check(const fw::Ref<fw::FolderItem>& item) {
+  if (!item) return;
+  const std::string key = item->URLPath();
+  if (dic->HasKey(key)) return;
+  // Taken up from here on, whatever the outcome.
+  dic->SetValue(key, item);
+
+  if (!fw::Equals(item->MacType(), "APPL") && !RunsOnlyAsPowerPC(item)) return;
+
+  fw::Ref<fw::Listbox> list = List();
+  list->AddRow("");
+  const int row = list->LastIndex();
+  list->RowPicture(row) = IconMBS(item, 16, 0);
+  list->CellTag(row, 0) = fw::Ref<fw::Object>(item);
+  list->Cell(row, 1) = item->DisplayName();
+  list->Cell(row, 2) = UnixpathMBS(item->Parent());
+}
+
+void Programme::CheckFolder(const fw::Ref<fw::FolderItem>& folder, int32_t depth) {
+  const int count = folder->Count();
+  for (int i = 1; i <= count; ++i) {
+    // Aliases are examined as the alias files they are.
+    if (fw::Ref<fw::FolderItem> item = folder->TrueItem(i)) {
+      if (fw::Equals(item->MacType(), "APPL")) {
+        Queue(*this, item);
+      } else if (item->Directory()) {
+        if (fw::Equals(fw::Right(item->Name(), 4), ".app")) {
+          Queue(*this, item);  // a bundle is tested whole, never entered
+        } else if (depth < 3) {
+          CheckFolder(item, depth + 1);
+        }
+      }
+    }
+    fw::YieldToBackgroundTask();
+  }
+}
+
+void Programme::UpdateBar() {
+  fw::Ref<fw::ProgressBar> b = bar();
+  if (b->Value != barValue) b->Value = barValue;
+  if (b->Maximum != barMaximum) b->Maximum = barMaximum;
+}
