@@ -67,7 +67,8 @@ TEST_F(OpenCLHelperTest, AHelperThatCrashesHangsOrPrintsGarbageGivesNeinAndTheWi
   const struct {
     const char* what;
     const char* script;
-  } cases[] = {{"crashes", "kill -SEGV $$"}, {"hangs", "exec sleep 30"}, {"prints garbage", "echo 'OpenCL: yes, 3 GPUs'"}};
+  } cases[] = {
+      {"crashes", "kill -SEGV $$"}, {"hangs", "exec sleep 30"}, {"prints garbage", "echo 'OpenCL: yes, 3 GPUs'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string helper = dir / c.what;

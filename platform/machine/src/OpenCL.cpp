@@ -58,6 +58,11 @@ Fn Symbol(void* handle, const char* name) {
 const Loader& TheLoader() {
   static const Loader loader = [] {
     Loader l;
+    // pocl keeps a kernel cache and, even with it off, leaves a temp file in its cache folder each run. The folder
+    // must exist for its devices to come up; /proc exists everywhere and nobody can create files in it.
+    ::setenv("POCL_KERNEL_CACHE", "0", 1);
+    ::setenv("POCL_CACHE_DIR", "/proc", 1);
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     for (const char* name : {"libOpenCL.so.1", "libOpenCL.so"}) {
       l.handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
       if (l.handle) break;
@@ -333,11 +338,6 @@ std::optional<std::vector<OpenCLDevice>> ParseOpenCLAnswer(std::string_view text
 }
 
 int RunOpenCLHelper(int fd) {
-  // pocl keeps a kernel cache and, even with it off, leaves a temp file in its cache folder each run. The folder must
-  // exist for its devices to come up; /proc exists everywhere and nobody can create files in it.
-  ::setenv("POCL_KERNEL_CACHE", "0", 1);
-  ::setenv("POCL_CACHE_DIR", "/proc", 1);
-  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   const std::string text = FormatOpenCLAnswer(OpenCLDevicesOfThisProcess(CL_DEVICE_TYPE_ALL));
   for (size_t written = 0; written < text.size();) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);

@@ -159,7 +159,8 @@ FeedFetch::~FeedFetch() {
   }
 }
 
-std::unique_ptr<Fetch> FeedFetch::Start(const std::string& url, const Limits& limits, std::function<void(FetchResult)> done) {
+std::unique_ptr<Fetch> FeedFetch::Start(const std::string& url, const Limits& limits,
+                                        std::function<void(FetchResult)> done) {
   return std::make_unique<FeedFetch>(url, limits, std::move(done));
 }
 

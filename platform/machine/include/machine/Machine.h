@@ -120,15 +120,17 @@ std::vector<OpenCLDevice> OpenCLDevices(uint64_t typeMask);
 void StartOpenCLHelper(const std::string& path, int deadlineMs = 5000);
 
 // The helper's side. OpenCLDevicesOfThisProcess loads the ICD loader into the calling process (once, kept loaded)
-// and asks every platform; OpenCLLoaderAvailable says whether the loader and its entry points are there.
+// and asks every platform; OpenCLLoaderAvailable says whether the loader and its entry points are there. Before the
+// loader is opened, the drivers' caches are kept from writing files (POCL_KERNEL_CACHE, POCL_CACHE_DIR and
+// MESA_SHADER_CACHE_DISABLE are set in the environment).
 std::vector<OpenCLDevice> OpenCLDevicesOfThisProcess(uint64_t typeMask);
 bool OpenCLLoaderAvailable();
 // The helper's answer on its standard output: "devices N\n", then N lines "type<TAB>vendor<TAB>name\n" (tabs and
 // line breaks inside names read as spaces). ParseOpenCLAnswer takes nothing else: anything but exactly that is nullopt.
 std::string FormatOpenCLAnswer(const std::vector<OpenCLDevice>& devices);
 std::optional<std::vector<OpenCLDevice>> ParseOpenCLAnswer(std::string_view text);
-// The helper's whole work: keeps the drivers' caches from writing files, lists every device and writes the answer to
-// `fd`. Answers the exit status (0 when the whole answer was written).
+// The helper's whole work: lists every device and writes the answer to `fd`. Answers the exit status (0 when the
+// whole answer was written).
 int RunOpenCLHelper(int fd);
 
 // Launch Services stand-in: the application bundle under <root>/Applications whose Contents/Info.plist has

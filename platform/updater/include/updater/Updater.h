@@ -54,8 +54,8 @@ class Fetch {
 
 // Starts a fetch of the feed at the address; `done` is called once, from the event loop, unless the fetch is destroyed
 // first. The update framework loads its network part (Qt Network) only when it starts its first fetch.
-using FetchStarter =
-    std::function<std::unique_ptr<Fetch>(const std::string& url, const Limits& limits, std::function<void(FetchResult)> done)>;
+using FetchStarter = std::function<std::unique_ptr<Fetch>(const std::string& url, const Limits& limits,
+                                                          std::function<void(FetchResult)> done)>;
 
 // What the update framework's network part (a library of its own) hands out: FeedFetch::Start.
 using FetchStartFunction = std::unique_ptr<Fetch> (*)(const std::string& url, const Limits& limits,
@@ -71,7 +71,8 @@ class FeedFetch : public Fetch {
   FeedFetch(const FeedFetch&) = delete;
   FeedFetch& operator=(const FeedFetch&) = delete;
   // A FetchStarter that makes a FeedFetch.
-  static std::unique_ptr<Fetch> Start(const std::string& url, const Limits& limits, std::function<void(FetchResult)> done);
+  static std::unique_ptr<Fetch> Start(const std::string& url, const Limits& limits,
+                                      std::function<void(FetchResult)> done);
 
  private:
   struct Impl;
