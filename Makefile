@@ -1,6 +1,6 @@
 # make run   installs what is missing, builds and opens Wendrik
 # make test  installs what is missing, builds and runs the tests
-# make build only builds; make bench runs the start-up, `file`, metadata index and PowerPC scan benchmarks
+# make build only builds; make bench runs the start-up, `file`, metadata index, PowerPC scan and extensions window benchmarks
 BUILD ?= build
 JOBS ?= $(shell nproc)
 APP := $(BUILD)/Wendrik.app/Contents/MacOS/Wendrik
@@ -36,6 +36,7 @@ bench: build
 	$(BUILD)/bench/file_tool_bench $(BUILD)/Wendrik.app/Contents/MacOS/bin/file
 	$(BUILD)/bench/programme_scan_bench
 	$(BUILD)/bench/index_gather
+	$(BUILD)/bench/extensions_window_bench
 
 clean:
 	rm -rf $(BUILD)

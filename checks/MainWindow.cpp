@@ -8,8 +8,16 @@
 #include "common/HelpCanvas.h"
 #include "common/KorvidCanvas.h"
 #include "common/Pictures.h"
+#include "info/ForumFenster.h"
+#include "info/InfoWindow.h"
+#include "scans/Programme.h"
+#include "scans/SystemExtensionsWindow.h"
 
 namespace {
+
+using ButtonHandler = void (MainWindow::*)(fw::PushButton&);
+using MouseDownHandler = bool (MainWindow::*)(fw::Canvas&, int, int);
+using MouseUpHandler = void (MainWindow::*)(fw::Canvas&, int, int);
 
 // One row of the window's control table, in creation order.
 struct ControlSpec {
@@ -19,6 +27,9 @@ struct ControlSpec {
   int left, top, width, height, tabIndex;
   const char* text = "";                          // label text, button caption
   fw::Ref<fw::Picture> (*backdrop)() = nullptr;   // plain canvases
+  ButtonHandler action = nullptr;                 // buttons
+  MouseDownHandler mouseDown = nullptr;           // help icons
+  MouseUpHandler mouseUp = nullptr;
 };
 
 ControlSpec Text(const char* name, int l, int t, int w, int h, int tab, const char* text) {
@@ -34,9 +45,11 @@ ControlSpec Picture(const char* name, int l, int t, int w, int h, int tab, fw::R
 ControlSpec Banner(const char* name, int l, int t, int w, int h, int tab) {
   return {name, ControlSpec::kBanner, l, t, w, h, tab};
 }
-ControlSpec Help(const char* name, int l, int t, int tab) { return {name, ControlSpec::kHelp, l, t, 13, 13, tab}; }
-ControlSpec Button(const char* name, int l, int t, int w, int h, int tab, const char* caption) {
-  return {name, ControlSpec::kButton, l, t, w, h, tab, caption};
+ControlSpec Help(const char* name, int l, int t, int tab, MouseDownHandler down, MouseUpHandler up) {
+  return {name, ControlSpec::kHelp, l, t, 13, 13, tab, "", nullptr, nullptr, down, up};
+}
+ControlSpec Button(const char* name, int l, int t, int w, int h, int tab, const char* caption, ButtonHandler action) {
+  return {name, ControlSpec::kButton, l, t, w, h, tab, caption, nullptr, action};
 }
 
 // The 55 controls: banner, lettering, header bar with four headings, nine requirement rows (top to
@@ -46,7 +59,7 @@ const ControlSpec kControls[] = {
     Picture("Canvas3", 168, 83, 304, 16, 35, &SchriftZRV),
     Text("StaticText1", 42, 181, 150, 20, 0, "CPU"),
     Banner("Canvas1", 0, 0, 640, 58, 24),
-    Button("PushButton1", 42, 437, 187, 20, 25, "PPC-Programme suchen"),
+    Button("PushButton1", 42, 437, 187, 20, 25, "PPC-Programme suchen", &MainWindow::PushButton1_Action),
     Picture("oCPU", 424, 182, 133, 18, 26, &Anzeigebalken_rot),
     Picture("oRAM", 424, 214, 133, 18, 27, &Anzeigebalken_rot),
     Picture("oHD", 424, 246, 133, 18, 28, &Anzeigebalken_rot),
@@ -75,29 +88,29 @@ const ControlSpec kControls[] = {
     Text("iOpenCL", 316, 309, 100, 20, 54, "?"),
     Text("i64bit", 316, 341, 100, 20, 55, "?"),
     Heading("StaticText36", 424, 117, 100, 20, 56, "Kompatibel"),
-    Help("hCPU", 600, 184, 57),
-    Help("hRAM", 600, 216, 58),
-    Help("hHD", 600, 248, 59),
-    Help("hVRAM", 600, 280, 60),
-    Help("hOpenCL", 600, 312, 61),
-    Help("h64", 600, 344, 62),
+    Help("hCPU", 600, 184, 57, &MainWindow::hCPU_MouseDown, &MainWindow::hCPU_MouseUp),
+    Help("hRAM", 600, 216, 58, &MainWindow::hRAM_MouseDown, &MainWindow::hRAM_MouseUp),
+    Help("hHD", 600, 248, 59, &MainWindow::hHD_MouseDown, &MainWindow::hHD_MouseUp),
+    Help("hVRAM", 600, 280, 60, &MainWindow::hVRAM_MouseDown, &MainWindow::hVRAM_MouseUp),
+    Help("hOpenCL", 600, 312, 61, &MainWindow::hOpenCL_MouseDown, &MainWindow::hOpenCL_MouseUp),
+    Help("h64", 600, 344, 62, &MainWindow::h64_MouseDown, &MainWindow::h64_MouseUp),
     Picture("oOS", 424, 374, 133, 18, 63, &Anzeigebalken_rot),
     Text("StaticText37", 42, 373, 150, 20, 64, "OS X Version"),
     Text("StaticText38", 204, 373, 100, 20, 65, "10.6.6"),
     Text("iOS", 316, 373, 100, 20, 66, "?"),
-    Help("hOS", 600, 376, 67),
+    Help("hOS", 600, 376, 67, &MainWindow::hOS_MouseDown, &MainWindow::hOS_MouseUp),
     Picture("oAppStore", 424, 406, 133, 18, 68, &Anzeigebalken_rot),
     Text("StaticText39", 42, 405, 150, 20, 69, "App Store"),
     Text("StaticText40", 204, 405, 100, 20, 70, "Benötigt"),
     Text("iAppStore", 316, 405, 100, 20, 71, "?"),
-    Help("hAppStore", 600, 408, 72),
+    Help("hAppStore", 600, 408, 72, &MainWindow::hAppStore_MouseDown, &MainWindow::hAppStore_MouseUp),
     Text("StaticText11", 42, 149, 150, 20, 73, "Mac Modell"),
     Picture("oModell", 424, 150, 133, 18, 74, &Anzeigebalken_rot),
     Text("StaticText291", 204, 149, 100, 20, 75, "Neueres"),
     Text("iModell", 316, 149, 100, 20, 76, "?"),
-    Help("hModell", 600, 152, 77),
-    Button("PushButton2", 426, 437, 187, 20, 78, "Fehler melden"),
-    Button("PushButton3", 241, 437, 173, 20, 79, "Extensions suchen"),
+    Help("hModell", 600, 152, 77, &MainWindow::hModell_MouseDown, &MainWindow::hModell_MouseUp),
+    Button("PushButton2", 426, 437, 187, 20, 78, "Fehler melden", &MainWindow::PushButton2_Action),
+    Button("PushButton3", 241, 437, 173, 20, 79, "Extensions suchen", &MainWindow::PushButton3_Action),
 };
 static_assert(sizeof kControls / sizeof kControls[0] == 55);
 constexpr size_t kFirstOfCreateControls1 = 30;
@@ -149,9 +162,9 @@ void ApplyButton(fw::PushButton& c, const ControlSpec& row) {
 }
 
 // Creates one control: make it, add it under its name, set what comes before the declared
-// properties (a canvas's backdrop, a text control's unit), then the declared properties. The
-// buttons' and help icons' handlers are bound by the actions that use them.
-void CreateControl(fw::Window& window, const ControlSpec& row) {
+// properties (a canvas's backdrop, a text control's unit), then the declared properties, then
+// bind its events to the window's handlers.
+void CreateControl(MainWindow& window, const ControlSpec& row) {
   switch (row.kind) {
     case ControlSpec::kLabel:
     case ControlSpec::kHeading: {
@@ -181,7 +194,9 @@ void CreateControl(fw::Window& window, const ControlSpec& row) {
       placement.left = row.left;
       placement.top = row.top;
       placement.tabIndex = row.tabIndex;
-      AddHelpCanvas(window, placement);  // no locked edges, directly on the window
+      fw::Ref<fw::Canvas> c = AddHelpCanvas(window, placement);  // no locked edges, directly on the window
+      c->MouseDown.Bind(&window, row.mouseDown);
+      c->MouseUp.Bind(&window, row.mouseUp);
       break;
     }
     case ControlSpec::kButton: {
@@ -189,6 +204,7 @@ void CreateControl(fw::Window& window, const ControlSpec& row) {
       window.AddControl(row.name, c);
       c->TextUnit = 0;
       ApplyButton(*c, row);
+      c->Action.Bind(&window, row.action);
       break;
     }
   }
@@ -220,18 +236,6 @@ void MainWindow::Layout() {
   MinimizeButton = true;
   MacProcID = 0;
 }
-
-void MainWindow::AddMenuHandlers() {
-  fw::Ref<MainWindow> self = fw::Cast<MainWindow>(fw::Ref<fw::Window>(this));
-  AddMenuHandler("FileClose", [w = self.Get()] { return w->FileClose_Action(); });
-}
-
-bool MainWindow::FileClose_Action() {
-  fw::Application::Quit(0);
-  return true;
-}
-
-void MainWindow::Event_Close() { fw::Application::Quit(0); }
 
 void MainWindow::CreateControls() {
   CreateControls0();
@@ -304,6 +308,40 @@ fw::Ref<fw::Canvas> MainWindow::hModell() const { return ControlAs<fw::Canvas>("
 fw::Ref<fw::PushButton> MainWindow::PushButton2() const { return ControlAs<fw::PushButton>("PushButton2"); }
 fw::Ref<fw::PushButton> MainWindow::PushButton3() const { return ControlAs<fw::PushButton>("PushButton3"); }
 
+// ---- actions -------------------------------------------------------------------------------
+
+void MainWindow::PushButton1_Action(fw::PushButton&) { Programme::Instance()->Show(); }
+
+bool MainWindow::hCPU_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hCPU_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowCPU(); }
+bool MainWindow::hRAM_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hRAM_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowRAM(); }
+bool MainWindow::hHD_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hHD_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowHD(); }
+bool MainWindow::hVRAM_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hVRAM_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowVRAM(); }
+bool MainWindow::hOpenCL_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hOpenCL_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowOpenCL(); }
+bool MainWindow::h64_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::h64_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->Show64(); }
+bool MainWindow::hOS_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hOS_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowOS(); }
+bool MainWindow::hAppStore_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hAppStore_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowAppStore(); }
+bool MainWindow::hModell_MouseDown(fw::Canvas&, int, int) { return true; }
+void MainWindow::hModell_MouseUp(fw::Canvas&, int, int) { InfoWindow::Instance()->ShowModell(); }
+
+void MainWindow::PushButton2_Action(fw::PushButton&) {
+  if (fw::Keyboard::AsyncOptionKey()) {
+    fw::ShowURL(ForumPageAddress());
+    return;
+  }
+  ForumFenster::Instance()->Show();
+  ForumFenster::Instance()->web()->LoadURL(ForumPageAddress());
+}
+
+void MainWindow::PushButton3_Action(fw::PushButton&) { SystemExtensionsWindow::Instance()->Show(); }
+
 // ---- menu items ----------------------------------------------------------------------------
 
 template <class T>
@@ -325,3 +363,17 @@ fw::Ref<fw::QuitMenuItem> MainWindow::FileQuit() const { return MenuItemAs<fw::Q
 fw::Ref<fw::MenuItem> MainWindow::FileClose() const { return MenuItemAs<fw::MenuItem>("FileClose"); }
 fw::Ref<fw::AppleMenuItem> MainWindow::AboutUpdate() const { return MenuItemAs<fw::AppleMenuItem>("AboutUpdate"); }
 fw::Ref<fw::AppleMenuItem> MainWindow::AppleAbout() const { return MenuItemAs<fw::AppleMenuItem>("AppleAbout"); }
+
+// ---- closing -------------------------------------------------------------------------------
+
+void MainWindow::AddMenuHandlers() {
+  fw::Ref<MainWindow> self = fw::Cast<MainWindow>(fw::Ref<fw::Window>(this));
+  AddMenuHandler("FileClose", [w = self.Get()] { return w->FileClose_Action(); });
+}
+
+bool MainWindow::FileClose_Action() {
+  fw::Application::Quit(0);
+  return true;
+}
+
+void MainWindow::Event_Close() { fw::Application::Quit(0); }

@@ -75,6 +75,36 @@ class MainWindow : public fw::Window {
   fw::Ref<fw::PushButton> PushButton2() const;
   fw::Ref<fw::PushButton> PushButton3() const;
 
+  // "PPC-Programme suchen": brings the PowerPC scan window to the front, opening (and so starting)
+  // it when none is open.
+  void PushButton1_Action(fw::PushButton& sender);
+  // The help icons: a press claims the click; the release, wherever it happens, shows the row's
+  // topic in the explanation window.
+  bool hCPU_MouseDown(fw::Canvas& sender, int x, int y);
+  void hCPU_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hRAM_MouseDown(fw::Canvas& sender, int x, int y);
+  void hRAM_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hHD_MouseDown(fw::Canvas& sender, int x, int y);
+  void hHD_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hVRAM_MouseDown(fw::Canvas& sender, int x, int y);
+  void hVRAM_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hOpenCL_MouseDown(fw::Canvas& sender, int x, int y);
+  void hOpenCL_MouseUp(fw::Canvas& sender, int x, int y);
+  bool h64_MouseDown(fw::Canvas& sender, int x, int y);
+  void h64_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hOS_MouseDown(fw::Canvas& sender, int x, int y);
+  void hOS_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hAppStore_MouseDown(fw::Canvas& sender, int x, int y);
+  void hAppStore_MouseUp(fw::Canvas& sender, int x, int y);
+  bool hModell_MouseDown(fw::Canvas& sender, int x, int y);
+  void hModell_MouseUp(fw::Canvas& sender, int x, int y);
+  // "Fehler melden": with Option held, the forum page in the browser and nothing else; otherwise
+  // the forum window brought to the front and the page loaded into it.
+  void PushButton2_Action(fw::PushButton& sender);
+  // "Extensions suchen": brings the system extensions window to the front, opening (and so
+  // starting) it when none is open.
+  void PushButton3_Action(fw::PushButton& sender);
+
   // Items of the window's menu bar.
   fw::Ref<fw::MenuItem> BearbeitenMenu() const;
   fw::Ref<fw::MenuItem> EditSelectAll() const;
@@ -91,6 +121,7 @@ class MainWindow : public fw::Window {
   fw::Ref<fw::AppleMenuItem> AboutUpdate() const;
   fw::Ref<fw::AppleMenuItem> AppleAbout() const;
 
+  // "Schließen" while this window is in front: the application quits with exit code 0.
   bool FileClose_Action();
 
   // The readiness checks, in the order Test runs them: CPU, 64-bit mode, disk, RAM, video RAM,
@@ -115,6 +146,7 @@ class MainWindow : public fw::Window {
   void CreateControls1();
   void AddMenuHandlers() override;
   void Event_Open() override;
+  // Closing the main window quits the application with exit code 0.
   void Event_Close() override;
 
  private:

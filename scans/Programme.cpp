@@ -2,15 +2,13 @@
 
 #include <exception>
 
-#include "common/ControlProperties.h"
-#include "common/HelpCanvas.h"
 #include "common/KorvidCanvas.h"
-#include "common/Pictures.h"
 #include "framework/Shell.h"
 #include "info/InfoWindow.h"
 #include "kit/CoreFoundation.h"
 #include "kit/Finder.h"
 #include "kit/NSException.h"
+#include "scans/ScanControls.h"
 
 namespace {
 
@@ -45,174 +43,29 @@ bool RunsOnlyAsPowerPC(const fw::Ref<fw::FolderItem>& item) {
   return true;
 }
 
-// The system font, plain.
-void DeclarePlainText(fw::TextStyle& c) {
-  c.TextFont = "System";
-  c.Bold = false;
-  c.Italic = false;
-  c.Underline = false;
-}
-
-// A label under the list: 14 points, centred, black, held to the window's sides and bottom.
-void CreateFootLabel(Programme& window, const char* name, int top, int tabIndex, const char* text) {
-  fw::Ref<fw::Label> c = fw::New<fw::Label>();
-  window.AddControl(name, c);
-  c->TextSize = 14;
-  c->TextUnit = 0;
-  DeclarePlace(*c, 20, top, 600, 20, tabIndex);
-  c->LockLeft = true;
-  c->LockRight = true;
-  c->LockBottom = true;
-  c->Visible = true;
-  c->Text = text;
-  DeclarePlainText(*c);
-  c->TextAlign = 1;
-  c->TextColor = fw::Color::FromHex(0x000000);
-  c->Multiline = false;
-  c->Selectable = false;
-  c->Transparent = false;
-  c->AutoDeactivate = false;
-  c->DataSource = "";
-  c->DataField = "";
-}
-
 }  // namespace
 
-void Programme::Layout() {
-  Title = "Installierte Power-PC-Programme";
-  Width = 640;
-  Height = 575;
-  MinWidth = 640;
-  MinHeight = 400;
-  MaxWidth = 32000;
-  MaxHeight = 32000;
-  Frame = 0;
-  Placement = 0;
-  Composite = false;
-  HasBackColor = false;
-  BackColor = fw::Color::FromHex(0xFFFFFF);
-  Visible = true;
-  FullScreen = false;
-  MenuBarVisible = true;
-  CloseButton = true;
-  Resizeable = true;
-  LiveResize = true;
-  MaximizeButton = false;
-  MinimizeButton = true;
-  MacProcID = 0;
-}
+void Programme::Layout() { DeclareScanWindow(*this, "Installierte Power-PC-Programme"); }
 
 void Programme::CreateControls() { CreateControls0(); }
 
 void Programme::CreateControls0() {
-  {
-    fw::Ref<fw::Canvas> c = fw::New<fw::Canvas>();
-    AddControl("Canvas2", c);
-    c->Backdrop = SchriftZRV();
-    DeclarePlace(*c, 166, 84, 308, 16, 4);
-    c->Visible = true;
-    DeclarePlainCanvas(*c);
-  }
-  {
-    fw::Ref<fw::Listbox> c = fw::New<fw::Listbox>();
-    AddControl("List", c);
-    c->TextUnit = 0;
-    DeclarePlace(*c, 20, 119, 600, 355, 0);
-    c->LockLeft = true;
-    c->LockTop = true;
-    c->LockRight = true;
-    c->LockBottom = true;
-    c->Visible = true;
-    c->TabStop = true;
-    c->AutoDeactivate = true;
-    DeclarePlainText(*c);
-    c->ColumnCount = 3;
-    c->ColumnWidths = "20,30%";
-    c->InitialValue = " \tName\tim Ordner";
-    c->HasHeading = true;
-    c->HeadingIndex = -1;
-    c->SelectionType = 1;
-    c->RequiresSelection = false;
-    c->ColumnsResizable = true;
-    c->AutoHideScrollbars = true;
-    c->ScrollBarVertical = true;
-    c->ScrollbarHorizontal = false;
-    c->GridLinesHorizontal = 0;
-    c->GridLinesVertical = 0;
-    c->DefaultRowHeight = -1;
-    c->Border = true;
-    c->UseFocusRing = false;
-    c->EnableDrag = false;
-    c->EnableDragReorder = false;
-    c->Hierarchical = false;
-    c->Change.Bind(this, &Programme::List_Change);
-  }
+  AddLettering(*this);
+  AddScanList(*this, 3, "20,30%", " \tName\tim Ordner")->Change.Bind(this, &Programme::List_Change);
   {
     fw::Ref<fw::SpotlightQuery> c = fw::New<fw::SpotlightQuery>();
     AddControl("SpotlightQuery1", c);
     c->Changed.Bind(this, &Programme::SpotlightQuery1_Changed);
   }
-  CreateFootLabel(*this, "StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen.");
-  {
-    fw::Ref<fw::PushButton> c = fw::New<fw::PushButton>();
-    AddControl("RevealButton", c);
-    c->TextUnit = 0;
-    DeclarePlace(*c, 488, 486, 132, 20, 2);
-    c->LockRight = true;
-    c->LockBottom = true;
-    c->Visible = true;
-    c->Enabled = false;
-    c->TabStop = true;
-    c->AutoDeactivate = true;
-    c->Caption = "Im Finder zeigen";
-    DeclarePlainText(*c);
-    c->ButtonStyle = 0;
-    c->Default = false;
-    c->Cancel = false;
-    c->Action.Bind(this, &Programme::RevealButton_Action);
-  }
-  {
-    fw::Ref<fw::Timer> c = fw::New<fw::Timer>();
-    AddControl("Timer1", c);
-    c->Period = 10;
-    c->Mode = 0;
-    c->Action.Bind(this, &Programme::Timer1_Action);
-  }
-  {
-    fw::Ref<fw::ProgressBar> c = fw::New<fw::ProgressBar>();
-    AddControl("bar", c);
-    DeclarePlace(*c, 20, 486, 200, 20, 6);
-    c->LockLeft = true;
-    c->LockBottom = true;
-    c->Visible = true;
-    c->TabStop = true;
-    c->AutoDeactivate = true;
-    c->Maximum = 100;
-    c->Value = 0;
-  }
-  {
-    // The banner holds itself to the window's top edge and sides when it opens.
-    fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
-    AddControl("Canvas1", c);
-    c->Backdrop = Banner_Logo();
-    DeclarePlace(*c, 0, 0, 640, 58, 3);
-    c->Visible = true;
-    DeclarePlainCanvas(*c);
-  }
-  CreateFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
-  {
-    HelpCanvasPlacement placement;
-    placement.name = "hRAM";
-    placement.left = 518;
-    placement.top = 547;
-    placement.tabIndex = 0;
-    placement.lockRight = true;
-    placement.lockBottom = true;
-    placement.initialParent = "StaticText2";
-    fw::Ref<fw::Canvas> c = AddHelpCanvas(*this, placement);
-    c->MouseDown.Bind(this, &Programme::hRAM_MouseDown);
-    c->MouseUp.Bind(this, &Programme::hRAM_MouseUp);
-  }
+  AddFootLabel(*this, "StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen.");
+  AddRevealButton(*this)->Action.Bind(this, &Programme::RevealButton_Action);
+  AddScanTimer(*this)->Action.Bind(this, &Programme::Timer1_Action);
+  AddScanBar(*this, 6);
+  AddScanBanner(*this);
+  AddFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
+  fw::Ref<fw::Canvas> help = AddScanHelp(*this, "hRAM");
+  help->MouseDown.Bind(this, &Programme::hRAM_MouseDown);
+  help->MouseUp.Bind(this, &Programme::hRAM_MouseUp);
 }
 
 // ---- controls ------------------------------------------------------------------------------

@@ -114,6 +114,13 @@ TEST(BundleProcessTest, QuitInTheReportFormEndsTheProgramWithCodeOne) {
   EXPECT_EQ(Ids(run), (std::vector<std::string>{"BugReport", "BugReportQuit"})) << "nothing runs after Quit";
 }
 
+TEST(BundleProcessTest, SchliessenInTheMainWindowEndsTheProgramWithCodeZero) {
+  BundleCopy bundle(false, "");
+  ProgramRun run = RunBundle(bundle, {"FW_MENU_COMMANDS=FileClose"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(Ids(run), std::vector<std::string>{});
+}
+
 TEST(BundleProcessTest, TheBackgroundCheckOffersANewerVersionFromTheFeedInInfoPlist) {
   LoopbackServer server;
   server.Serve("/appcast.xml", LoopbackServer::Response::Feed(AppcastXml({{"1.0.0", "1.0.0"}, {"1.1", "1.1"}})));

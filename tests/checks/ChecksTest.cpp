@@ -37,10 +37,7 @@ constexpr double kMB = 1024.0 * 1024.0;
 class ChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ft::ResetFramework();
-    ResetPictureHolders();
-    ft::SetExecutableFile(std::string(WENDRIK_BUNDLE) + "/Contents/MacOS/Wendrik");
-    ft::CaptureLog(true);
+    StartProgramState();
     ft::SetLocale("en_US");
     FakeMac::Install();
     SetOSVersion("10.7.4");

@@ -74,10 +74,7 @@ class DescribedMacsTest : public ::testing::TestWithParam<Mac> {
  protected:
   static void SetUpTestSuite() { ASSERT_GE(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 3); }
   void SetUp() override {
-    ft::ResetFramework();
-    ResetPictureHolders();
-    ft::SetExecutableFile(std::string(WENDRIK_BUNDLE) + "/Contents/MacOS/Wendrik");
-    ft::CaptureLog(true);
+    StartProgramState();
     kit::UnbindAll();
     kit::BindAll(ProgramKitOperations());
   }
