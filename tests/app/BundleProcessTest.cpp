@@ -141,9 +141,9 @@ TEST(BundleProcessTest, TheBackgroundCheckOffersANewerVersionFromTheFeedInInfoPl
   EXPECT_EQ(run.errors.find("Failed to load Sparkle framework"), std::string::npos) << run.errors;
 }
 
-TEST(BundleProcessTest, QuittingWhileTheBackgroundCheckIsUnderWayEndsCleanly) {
+TEST(BundleProcessTest, QuittingWhileACheckIsUnderWayEndsCleanly) {
   // "localhost" is looked up in one of Qt's own threads, and the feed never answers: the program
-  // quits as soon as it is idle, with the check still under way.
+  // quits right after the user's check has started, with the check still under way.
   LoopbackServer server;
   server.Serve("/appcast.xml", LoopbackServer::Response::Hang());
   std::string url = server.URL("/appcast.xml");
@@ -151,7 +151,7 @@ TEST(BundleProcessTest, QuittingWhileTheBackgroundCheckIsUnderWayEndsCleanly) {
   BundleCopy bundle(true, url);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    ProgramRun run = RunBundle(bundle, {"FW_QUIT_WHEN_IDLE=1"});
+    ProgramRun run = RunBundle(bundle, {"FW_MENU_COMMANDS=AboutUpdate,FileQuit"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Fatal signal"), std::string::npos) << run.errors;
     EXPECT_TRUE(run.dialogs.empty());

@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "framework/FolderItem.h"
 #include "framework/MemoryBlock.h"
+#include "framework/Testing.h"
 #include "kit/Binding.h"
 #include "kit/LaunchServices.h"
 #include "kit/OpenCL.h"
@@ -28,7 +29,10 @@ namespace {
 class PlugInsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The OpenCL plug-in starts the helper beside the program's executable as it loads.
+    fw::testing::SetExecutableFile(std::string(WENDRIK_BUNDLE) + "/Contents/MacOS/Wendrik");
     ASSERT_EQ(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 6);
+    fw::testing::SetExecutableFile(std::nullopt);
   }
   void SetUp() override {
     kit::UnbindAll();

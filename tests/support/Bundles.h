@@ -38,7 +38,8 @@ class BundleCopy {
     fs::create_directories(Contents() / "MacOS");
     fs::create_directories(Contents() / "Resources");
     fs::copy_file(built / "MacOS" / "Wendrik", Executable());
-    fs::create_symlink(built / "MacOS" / "WendrikCrashReporter", Contents() / "MacOS" / "WendrikCrashReporter");
+    for (const char* helper : {"WendrikCrashReporter", "WendrikOpenCL"})
+      fs::create_symlink(built / "MacOS" / helper, Contents() / "MacOS" / helper);
     fs::create_directory_symlink(built / "Frameworks", Contents() / "Frameworks");
     fs::create_directory_symlink(built / "PlugIns", Contents() / "PlugIns");
     for (const auto& e : fs::directory_iterator(built / "Resources")) {

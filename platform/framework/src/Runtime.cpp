@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QTimer>
+#include <sys/resource.h>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -100,9 +101,10 @@ void Start(const std::function<void()>& startup) {
   detail::InstallProcessSignals();
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
+    // For the start-up benchmark: quit as soon as the windows have been drawn, before any work
+    // that waits for that.
+    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) AfterWindowsDrawn([] { Application::Quit(0); });
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
-    // For the start-up benchmark: quit as soon as the program is idle.
-    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) QTimer::singleShot(0, [] { Application::Quit(0); });
     // For tests of the whole program: menu commands chosen one after the other, as the user would.
     const QStringList commands = qEnvironmentVariable("FW_MENU_COMMANDS").split(u',', Qt::SkipEmptyParts);
     if (!commands.isEmpty()) {
@@ -134,6 +136,17 @@ int Shutdown() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete g_app;
     g_app = nullptr;
+  }
+  // For the start-up benchmark: the process's own peak memory, without its helpers' (the OpenCL
+  // helper is a child, and a child's peak counts as the parent's for whoever waits for the parent).
+  if (const QByteArray path = qgetenv("FW_USAGE_FILE"); !path.isEmpty()) {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+      if (FILE* f = std::fopen(path.constData(), "w")) {
+        std::fprintf(f, "maxrss_kib %ld\n", usage.ru_maxrss);
+        std::fclose(f);
+      }
+    }
   }
   return detail::QuitCode();
 }

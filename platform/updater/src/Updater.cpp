@@ -1,5 +1,8 @@
 #include "updater/Updater.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "framework/Dialogs.h"
 #include "framework/Runtime.h"
 #include "framework/System.h"
@@ -95,7 +98,15 @@ std::string FailureText(Failure failure, const std::string& detail) {
   return {};
 }
 
-Updater::Updater(Settings settings, Limits limits) : settings_(std::move(settings)), limits_(limits) {}
+void Fetch::DisposeLater(std::unique_ptr<Fetch> fetch) {
+  if (!fetch) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;  // destroyed here and now
+  QTimer::singleShot(0, app, [gone = fetch.release()] { delete gone; });
+}
+
+Updater::Updater(Settings settings, FetchStarter startFetch, Limits limits)
+    : settings_(std::move(settings)), startFetch_(std::move(startFetch)), limits_(limits) {}
 
 Updater::~Updater() = default;
 
@@ -104,16 +115,28 @@ void Updater::CheckInBackground() { Start(false); }
 void Updater::Check() { Start(true); }
 
 void Updater::Start(bool userInitiated) {
-  if (fetch_) {
-    userWaiting_ = userWaiting_ || userInitiated;
+  userWaiting_ = userWaiting_ || userInitiated;
+  if (fetch_) return;
+  if (userInitiated) {
+    StartFetch();  // a background check that waits starts now with it
     return;
   }
-  userWaiting_ = userInitiated;
-  fetch_ = std::make_unique<FeedFetch>(settings_.feedURL, limits_, [this](FetchResult r) { Finished(r); });
+  if (waiting_) return;
+  // Nothing of the check is needed for the windows' first picture, and the network part costs time and memory.
+  waiting_ = true;
+  fw::Runtime::AfterWindowsDrawn([this, alive = std::weak_ptr<int>(alive_)] {
+    if (alive.expired() || !waiting_) return;
+    StartFetch();
+  });
+}
+
+void Updater::StartFetch() {
+  waiting_ = false;
+  fetch_ = startFetch_(settings_.feedURL, limits_, [this](FetchResult r) { Finished(r); });
 }
 
 void Updater::Finished(const FetchResult& fetched) {
-  FeedFetch::DisposeLater(std::move(fetch_));
+  Fetch::DisposeLater(std::move(fetch_));
   const bool userInitiated = userWaiting_;
   userWaiting_ = false;
   CheckResult result = Evaluate(settings_, fetched);

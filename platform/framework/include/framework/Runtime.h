@@ -34,6 +34,10 @@ int Shutdown();
 // The dispatch boundary: every entry from the native side into program code goes through here.
 // An exception that leaves fn reaches the application's UnhandledException event.
 void Dispatch(const char* where, const std::function<void()>& fn) noexcept;
+// Runs fn from the event loop once every window shown so far has been drawn for the first time
+// (at once, on the next turn, when none waits; after two seconds at the latest, for a window that
+// is never drawn): for work the first picture of the windows does not need.
+void AfterWindowsDrawn(std::function<void()> fn);
 // Runs fn on the user-interface thread, through Dispatch, once the event loop gets to it. Callable
 // from any thread: this is how work done on other threads hands its results to the program.
 void Post(const char* where, std::function<void()> fn);

@@ -117,20 +117,41 @@ std::optional<std::vector<uint8_t>> SysctlBytes(std::string_view name);
 int64_t VolumeSizeKB(const std::string& path);
 int64_t VolumeFreeKB(const std::string& path);
 
-// OpenCL devices whose type matches `typeMask` (CL_DEVICE_TYPE_* bits: 2 CPU, 4 GPU, 8 accelerator, 0xFFFFFFFF all),
-// over all platforms of the system ICD loader (libOpenCL.so.1, loaded once at run time and kept loaded).
+// OpenCL devices whose type matches `typeMask` (CL_DEVICE_TYPE_* bits: 2 CPU, 4 GPU, 8 accelerator, 0xFFFFFFFF all).
+// This machine's devices come from the OpenCL helper (see StartOpenCLHelper): the system's ICD loader and its drivers
+// never enter the calling process. No helper, a helper that fails, no platform or no matching device: empty.
 // When the profile has opencl_gpus = N (0..64), it alone answers for GPUs: real GPU devices are left out and, if the
 // mask has the GPU bit, N devices named "Simulated GPU 0".."Simulated GPU N-1" (vendor "Simulated", type 4) follow
-// the real ones. Real devices are still queried when the mask has any bit besides the GPU bit.
-// No loader, no platform, no matching device or any OpenCL error: empty. Never throws.
+// the real ones. Real devices are still asked for when the mask has any bit besides the GPU bit. Never throws.
 struct OpenCLDevice {
   std::string name;
   std::string vendor;
   uint64_t type = 0;
 };
 std::vector<OpenCLDevice> OpenCLDevices(uint64_t typeMask);
-// Whether the OpenCL ICD loader could be loaded (and has the entry points used above).
+
+// The OpenCL helper: a small program (`path`) that loads the ICD loader, lists every device and exits. Drivers crash,
+// hang or bring in large libraries (pocl brings LLVM), so they run there, not in the program. Started as early as
+// possible, it works while the program does other work; OpenCLDevices waits for its answer only when it needs it.
+// The helper is started now unless a described Mac answers for GPUs (then it starts when a request first needs this
+// machine's devices). A helper that cannot be started, exits with an error or a signal, prints anything but a
+// well-formed answer, or has not answered `deadline` after its start, counts as no devices (it is killed). Calling
+// again forgets the previous helper and its answer (ending it if it still runs).
+void StartOpenCLHelper(const std::string& path, int deadlineMs = 5000);
+
+// The helper's side. OpenCLDevicesOfThisProcess loads the ICD loader into the calling process (once, kept loaded)
+// and asks every platform; OpenCLLoaderAvailable says whether the loader and its entry points are there. Before the
+// loader is opened, the drivers' caches are kept from writing files (POCL_KERNEL_CACHE, POCL_CACHE_DIR and
+// MESA_SHADER_CACHE_DISABLE are set in the environment).
+std::vector<OpenCLDevice> OpenCLDevicesOfThisProcess(uint64_t typeMask);
 bool OpenCLLoaderAvailable();
+// The helper's answer on its standard output: "devices N\n", then N lines "type<TAB>vendor<TAB>name\n" (tabs and
+// line breaks inside names read as spaces). ParseOpenCLAnswer takes nothing else: anything but exactly that is nullopt.
+std::string FormatOpenCLAnswer(const std::vector<OpenCLDevice>& devices);
+std::optional<std::vector<OpenCLDevice>> ParseOpenCLAnswer(std::string_view text);
+// The helper's whole work: lists every device and writes the answer to `fd`. Answers the exit status (0 when the
+// whole answer was written).
+int RunOpenCLHelper(int fd);
 
 // Launch Services stand-in: the application bundle under <root>/Applications whose Contents/Info.plist has
 // CFBundleIdentifier equal to `bundleId` ignoring ASCII case.
