@@ -10,10 +10,22 @@
 #include <string>
 #include <system_error>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include "machine/Machine.h"
 
 namespace machine::testing {
+
+// The number of threads of this process. A joined thread leaves /proc a moment after the join
+// returns, so a count that should have come back to `expected` is given up to two seconds to.
+inline int ThreadCount(int expected = -1) {
+  for (int attempt = 0;; ++attempt) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    if (expected < 0 || n == expected || attempt == 200) return n;
+    ::usleep(10 * 1000);
+  }
+}
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end of the test.
 class TempDir {
