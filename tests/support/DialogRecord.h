@@ -19,7 +19,9 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 inline std::vector<std::vector<std::string>> ReadDialogRecord(const std::filesystem::path& path) {
   std::vector<std::vector<std::string>> rows;
-  std::istringstream in(ReadFile(path));
+  std::string text = ReadFile(path);
+  text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);  // only whole lines
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::vector<std::string> fields;
     std::istringstream f(line);
