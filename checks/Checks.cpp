@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "checks/MainWindow.h"
 #include "common/Pictures.h"
@@ -190,18 +191,24 @@ void MainWindow::TestModell() {
 }
 
 void MainWindow::CheckModell(const std::string& model) {
+  // The walk keeps its place: each character is read where the one before ended, never looked for again from the
+  // start, so that a long identifier costs in proportion to its length.
+  std::string_view rest = model;
   int n = fw::Len(model);
   for (int i = 1; i <= n; ++i) {
-    std::string c = fw::Mid(model, i, 1);
+    std::string c = fw::Left(rest, 1);
     if (fw::Asc(c) >= fw::Asc("0") && fw::Asc(c) <= fw::Asc("9")) {
-      ModelMajor = ToInt32(fw::Val(fw::Mid(model, i)));
+      ModelMajor = ToInt32(fw::Val(rest));
       for (int j = i + 1; j <= n; ++j) {
-        if (fw::Equals(fw::Mid(model, j, 1), ",")) ModelMinor = ToInt32(fw::Val(fw::Mid(model, j + 1)));
+        rest.remove_prefix(c.size());
+        c = fw::Left(rest, 1);
+        if (fw::Equals(c, ",")) ModelMinor = ToInt32(fw::Val(rest.substr(c.size())));
         fw::YieldToBackgroundTask();
       }
       return;  // what follows the first digit is not part of the family
     }
     ModelType += c;
+    rest.remove_prefix(c.size());
     fw::YieldToBackgroundTask();
   }
 }

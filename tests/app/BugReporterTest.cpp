@@ -163,13 +163,15 @@ class CrashTrapTest : public ::testing::Test {
     ft::SetExecutableFile(executable);
     BugReporter::init();
   }
-  std::vector<std::vector<std::string>> Recorded() const { return ReadDialogRecord(record_); }
+  // The helper outlives the crashed process: its record may come after the process has ended.
+  std::vector<std::vector<std::string>> Recorded(std::size_t rows = 1) const { return AwaitDialogRecord(record_, rows); }
   fs::path record_;
 };
 
-// A nil pointer the compiler cannot see through, so that the write really happens.
+// A nil pointer the compiler cannot see through, so that the write really happens; the crash is
+// the point, so the undefined-behaviour checker stays out of its way.
 int* volatile g_nowhere = nullptr;
-void WriteThroughNil() { *g_nowhere = 1; }
+__attribute__((no_sanitize("undefined"))) void WriteThroughNil() { *g_nowhere = 1; }
 
 
 struct Crash {
@@ -177,14 +179,25 @@ struct Crash {
   void (*crash)();
   const char* stderrSays;
   std::vector<std::string> formSays;
+  bool hasAddress = false;  // only a signal the kernel raises has a faulting address
 };
 
 const Crash kCrashes[] = {
-    {"NullPointer", &WriteThroughNil, "Fatal signal 11", {"SIGSEGV (Speicherzugriffsfehler)", "Adresse 0x0"}},
+    {"NullPointer", &WriteThroughNil, "Fatal signal 11", {"SIGSEGV (Speicherzugriffsfehler)", "Adresse 0x0"}, true},
     {"Abort", [] { std::abort(); }, "Fatal signal 6", {"SIGABRT (Programmabbruch)"}},
     {"Bus", [] { raise(SIGBUS); }, "Fatal signal 7", {"SIGBUS (Busfehler)"}},
     {"IllegalInstruction", [] { raise(SIGILL); }, "Fatal signal 4", {"SIGILL"}},
     {"FloatingPoint", [] { raise(SIGFPE); }, "Fatal signal 8", {"SIGFPE"}},
+    {"SentByAnotherProcess",
+     [] {
+       const pid_t self = getpid();
+       if (fork() == 0) {
+         kill(self, SIGSEGV);
+         _exit(0);
+       }
+       for (;;) pause();
+     },
+     "Fatal signal 11", {"SIGSEGV (Speicherzugriffsfehler)"}},
     {"Terminate", [] { std::terminate(); }, "std::terminate in ", {"Fehler:    std::terminate"}},
     {"UncaughtException",
      [] {
@@ -219,6 +232,7 @@ TEST_P(FatalErrorTest, ShowsTheFormFromTheHelperAndExitsWithCodeOne) {
   EXPECT_EQ(lines[0][0], "BugReport");
   EXPECT_NE(lines[0][2].find("Wendrik wurde wegen eines schweren Fehlers beendet."), std::string::npos) << lines[0][2];
   for (const std::string& part : c.formSays) EXPECT_NE(lines[0][3].find(part), std::string::npos) << part << " in " << lines[0][3];
+  EXPECT_EQ(lines[0][3].find("Adresse") != std::string::npos, c.hasAddress) << lines[0][3];
   EXPECT_NE(lines[0][3].find("Aufrufliste:"), std::string::npos) << "the crashed program's stack reaches the form";
   EXPECT_EQ(lines[0][4], "Schließen");
 }
@@ -234,5 +248,5 @@ TEST_F(CrashTrapTest, WithoutTheHelperTheProcessStillEndsWithCodeOne) {
         WriteThroughNil();
       },
       ::testing::ExitedWithCode(1), "Fatal signal 11");
-  EXPECT_TRUE(Recorded().empty());
+  EXPECT_TRUE(ReadDialogRecord(record_).empty());
 }

@@ -25,6 +25,7 @@ namespace {
 
 struct ProgramRun {
   int exitCode = -1;   // -1: ended by the test, or by a signal
+  pid_t group = 0;     // the program's own process group, which a report helper it starts shares
   std::string errors;  // standard error
   std::vector<std::vector<std::string>> dialogs;  // the dialog record, one row of fields per dialog
 };
@@ -54,16 +55,22 @@ ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::string program = bundle.Executable().string();
   char* argv[] = {program.data(), nullptr};
   pid_t pid = 0;
   ProgramRun run;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     run.errors = "spawn failed";
     return run;
   }
+  run.group = pid;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int status = 0;
   bool ended = false;
@@ -134,9 +141,9 @@ TEST(BundleProcessTest, TheBackgroundCheckOffersANewerVersionFromTheFeedInInfoPl
   EXPECT_EQ(run.errors.find("Failed to load Sparkle framework"), std::string::npos) << run.errors;
 }
 
-TEST(BundleProcessTest, QuittingWhileTheBackgroundCheckIsUnderWayEndsCleanly) {
+TEST(BundleProcessTest, QuittingWhileACheckIsUnderWayEndsCleanly) {
   // "localhost" is looked up in one of Qt's own threads, and the feed never answers: the program
-  // quits as soon as it is idle, with the check still under way.
+  // quits right after the user's check has started, with the check still under way.
   LoopbackServer server;
   server.Serve("/appcast.xml", LoopbackServer::Response::Hang());
   std::string url = server.URL("/appcast.xml");
@@ -144,11 +151,40 @@ TEST(BundleProcessTest, QuittingWhileTheBackgroundCheckIsUnderWayEndsCleanly) {
   BundleCopy bundle(true, url);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    ProgramRun run = RunBundle(bundle, {"FW_QUIT_WHEN_IDLE=1"});
+    ProgramRun run = RunBundle(bundle, {"FW_MENU_COMMANDS=AboutUpdate,FileQuit"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Fatal signal"), std::string::npos) << run.errors;
     EXPECT_TRUE(run.dialogs.empty());
   }
+}
+
+// A crash in the middle of the checks, long before the error reporter's init: the platform's trap
+// has been set since the first line of main.
+TEST(BundleProcessTest, ACrashDuringTheChecksShowsTheReportFromTheHelperAndEndsWithCodeOne) {
+  BundleCopy bundle(false, "");
+  bundle.AddPlugIn(WENDRIK_CRASHING_PLUGIN);
+  ProgramRun run = RunBundle(bundle, {"FW_DIALOG_ANSWERS=Schließen"});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("Fatal signal 11"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("Failed to load Sparkle framework"), std::string::npos) << "App.Open never ran";
+  const auto dialogs = AwaitDialogRecord(bundle.Root() / "dialogs.txt", 1);
+  ASSERT_EQ(dialogs.size(), 1u) << run.errors;
+  ASSERT_EQ(dialogs[0].size(), 5u);
+  EXPECT_EQ(dialogs[0][0], "BugReport");
+  for (const char* part : {"Fehler:    SIGSEGV (Speicherzugriffsfehler)", "Adresse 0x0", "Aufrufliste:"})
+    EXPECT_NE(dialogs[0][3].find(part), std::string::npos) << part << " in " << dialogs[0][3];
+}
+
+// Nobody at the form: the crashed program still ends at once, and the helper keeps its form up.
+TEST(BundleProcessTest, ACrashedProgramEndsAtOnceWhileItsReportWaitsForTheUser) {
+  BundleCopy bundle(false, "");
+  bundle.AddPlugIn(WENDRIK_CRASHING_PLUGIN);
+  ProgramRun run = RunBundle(bundle, {});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(kill(-run.group, 0), 0) << "the report helper is still up";
+  kill(-run.group, SIGKILL);
+  EXPECT_TRUE(run.dialogs.empty());
 }
 
 TEST(BundleProcessTest, StartingToTheIdleMainWindowLoadsNoWebEngine) {

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 using machine::testing::AppleDouble;
 using machine::testing::ScopedEnv;
 using machine::testing::TempDir;
+using machine::testing::ThreadCount;
 using machine::testing::WriteFile;
 
 namespace {
@@ -49,12 +50,6 @@ class QueryWindow : public Window {
     if (closeOnFirstBatch) Close();
   }
 };
-
-int ThreadCount() {
-  int n = 0;
-  for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
 
 class SpotlightTest : public ::testing::Test {
  protected:
@@ -157,7 +152,7 @@ TEST_F(SpotlightTest, ClosingTheWindowEndsTheQueryAndItsThreadsAndDeliversNothin
     if (fromTheHandler) ASSERT_TRUE(ft::WaitFor([&] { return w->IsClosed(); }, 10000));
     else w->Close();
     EXPECT_FALSE(w->Query());  // the closed window has no controls
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ThreadCount(before), before);
     fs::create_directories(root / "d0/Late.app");
     ft::ProcessEvents(200);
     EXPECT_EQ(w->batches.size(), fromTheHandler ? 1u : 0u);
@@ -175,6 +170,6 @@ TEST_F(SpotlightTest, AQueryThatGoesTakesItsThreadsWithIt) {
     query->Run();  // starts again
     EXPECT_GT(ThreadCount(), before);
   }
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCount(before), before);
   ft::ProcessEvents(50);  // a batch posted before the end finds nobody and does nothing
 }

@@ -43,6 +43,44 @@ TEST(Text, CharacterFunctionsCountCharacters) {
   EXPECT_EQ(Asc("8"), 56);
   EXPECT_EQ(Asc(""), 0);
   EXPECT_EQ(Asc("Ü"), 0xDC);
+  EXPECT_EQ(Asc("\xF0\x9F\x8D\x8E"), 0x1F34E);
+  EXPECT_EQ(Mid("äöü€x", 3, 2), "ü€");
+  EXPECT_EQ(Right("MacBookPro8,1 ü€", 3), " ü€");
+  EXPECT_EQ(Left("\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E", 1), "\xF0\x9F\x8D\x8E");
+}
+
+// Bytes that are no well-formed UTF-8 count one character each, and every piece a character function cuts is the
+// text's own bytes, so that the pieces join back to the whole.
+TEST(Text, BytesThatAreNoCharacterCountOneEach) {
+  struct Case {
+    const char* label;
+    std::string text;
+    int length;
+  };
+  const Case cases[] = {
+      {"ascii longer than a word", "MacBookPro8,1 and then some", 27},
+      {"stray continuation bytes", "a\x80\x80" "b", 4},
+      {"lead byte without its continuation", "\xC3" "x\xE2\x82", 4},
+      {"character then a stray continuation", "\xC3\xA9\xA9", 2},
+      {"overlong slash", "\xC0\xAF/", 3},
+      {"surrogate", "\xED\xA0\x80", 3},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4},
+      {"truncated four-byte sequence at the end", "abcdefgh\xF0\x9F\x8D", 11},
+      {"NUL inside", std::string("a\0b", 3), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(Len(c.text), c.length);
+    std::string joined;
+    for (int i = 1; i <= c.length; ++i) joined += Mid(c.text, i, 1);
+    EXPECT_EQ(joined, c.text);
+    for (int k = 0; k <= c.length + 1; ++k) {
+      EXPECT_EQ(Left(c.text, k) + Mid(c.text, k + 1), c.text) << k;
+      EXPECT_EQ(Left(c.text, c.length - k) + Right(c.text, k), c.text) << k;
+    }
+  }
+  EXPECT_EQ(Asc("\x80"), 0xFFFD);
+  EXPECT_EQ(Mid("a\x80\x80" "b", 2, 1), "\x80");
 }
 
 TEST(Text, StrAndHex) {

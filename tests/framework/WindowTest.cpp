@@ -56,6 +56,19 @@ class PlainWindow : public Window {
   void Layout() override { Title = "Plain"; }
 };
 
+// A window whose canvas notes when it is drawn.
+class DrawnWindow : public Window {
+ protected:
+  void Layout() override { Title = "Drawn"; }
+  void CreateControls() override {
+    Ref<Canvas> c = New<Canvas>();
+    AddControl("Picture", c);
+    c->Width = 50;
+    c->Height = 50;
+    c->Paint.Bind([](Canvas&, Graphics&) { g_trace.push_back("Paint"); });
+  }
+};
+
 class HiddenWindow : public Window {
  protected:
   void Layout() override { Visible = false; }
@@ -93,6 +106,20 @@ TEST_F(WindowTest, BuildingRaisesItsEventsInOrder) {
   Ref<TraceWindow> w = TraceWindow::Instance();
   EXPECT_EQ(g_trace, (std::vector<std::string>{"Layout", "CreateControls", "AddMenuHandlers", "Caption.Open", "Open"}));
   EXPECT_TRUE(w->IsOpen());
+}
+
+TEST_F(WindowTest, WorkForAfterTheFirstDrawingWaitsForTheWindowsShown) {
+  Runtime::AfterWindowsDrawn([] { g_trace.push_back("After, no window"); });
+  EXPECT_TRUE(g_trace.empty()) << "never at once";
+  ft::ProcessEvents();
+  EXPECT_EQ(g_trace, std::vector<std::string>{"After, no window"});
+
+  g_trace.clear();
+  Ref<DrawnWindow> w = ImplicitInstance<DrawnWindow>();
+  Runtime::AfterWindowsDrawn([] { g_trace.push_back("After"); });
+  ASSERT_TRUE(ft::WaitFor([] { return !g_trace.empty() && g_trace.back() == "After"; }, 5000));
+  ASSERT_GE(g_trace.size(), 2u);
+  EXPECT_EQ(g_trace.front(), "Paint") << "the window was drawn first";
 }
 
 TEST_F(WindowTest, OneImplicitInstancePerClassAndAClosedWindowIsGone) {

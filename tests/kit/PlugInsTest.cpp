@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "framework/FolderItem.h"
 #include "framework/MemoryBlock.h"
+#include "framework/Testing.h"
 #include "kit/Binding.h"
 #include "kit/LaunchServices.h"
 #include "kit/OpenCL.h"
@@ -17,6 +18,7 @@
 #include "machine/Machine.h"
 
 using fw::Ref;
+using machine::testing::InfoPlistWithNulInKey;
 using machine::testing::ScopedEnv;
 using machine::testing::ScopedProfile;
 using machine::testing::TempDir;
@@ -27,7 +29,10 @@ namespace {
 class PlugInsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The OpenCL plug-in starts the helper beside the program's executable as it loads.
+    fw::testing::SetExecutableFile(std::string(WENDRIK_BUNDLE) + "/Contents/MacOS/Wendrik");
     ASSERT_EQ(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 6);
+    fw::testing::SetExecutableFile(std::nullopt);
   }
   void SetUp() override {
     kit::UnbindAll();
@@ -155,6 +160,9 @@ TEST_F(PlugInsTest, LaunchServicesFindsAnApplicationInTheBootVolumeByItsIdentifi
   WriteFile(volume / "Applications/App Store.app/Contents/Info.plist", InfoPlist("com.apple.appstore"));
   WriteFile(volume / "Applications/Utilities/Terminal.app/Contents/Info.plist", InfoPlist("com.apple.Terminal"));
   WriteFile(volume / "Applications/Broken.app/Contents/Info.plist", "not a property list");
+  // Binary plists whose first key holds a NUL character, one before the App Store in the search.
+  WriteFile(volume / "Applications/Aaa.app/Contents/Info.plist", InfoPlistWithNulInKey("com.example.aaa"));
+  WriteFile(volume / "Applications/Crafted.app/Contents/Info.plist", InfoPlistWithNulInKey("com.example.crafted"));
   ScopedEnv root("MACSIM_ROOT", volume.path());
 
   struct Case {
@@ -166,6 +174,7 @@ TEST_F(PlugInsTest, LaunchServicesFindsAnApplicationInTheBootVolumeByItsIdentifi
       {"", "com.apple.appstore", "", "/Applications/App Store.app"},
       {"", "COM.Apple.AppStore", "", "/Applications/App Store.app"},
       {"", "com.apple.terminal", "", "/Applications/Utilities/Terminal.app"},
+      {"", "com.example.crafted", "", "/Applications/Crafted.app"},
       {"", "com.apple.Safari", "", nullptr},
       {"", "", "", nullptr},
       {"????", "", "App Store", nullptr},

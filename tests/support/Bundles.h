@@ -38,7 +38,8 @@ class BundleCopy {
     fs::create_directories(Contents() / "MacOS");
     fs::create_directories(Contents() / "Resources");
     fs::copy_file(built / "MacOS" / "Wendrik", Executable());
-    fs::create_symlink(built / "MacOS" / "WendrikCrashReporter", Contents() / "MacOS" / "WendrikCrashReporter");
+    for (const char* helper : {"WendrikCrashReporter", "WendrikOpenCL"})
+      fs::create_symlink(built / "MacOS" / helper, Contents() / "MacOS" / helper);
     fs::create_directory_symlink(built / "Frameworks", Contents() / "Frameworks");
     fs::create_directory_symlink(built / "PlugIns", Contents() / "PlugIns");
     for (const auto& e : fs::directory_iterator(built / "Resources")) {
@@ -53,6 +54,19 @@ class BundleCopy {
   }
   BundleCopy(const BundleCopy&) = delete;
   BundleCopy& operator=(const BundleCopy&) = delete;
+
+  // Puts a plug-in of its own beside the built bundle's plug-ins.
+  void AddPlugIn(const std::filesystem::path& library) {
+    namespace fs = std::filesystem;
+    const fs::path plugIns = Contents() / "PlugIns";
+    if (fs::is_symlink(plugIns)) {
+      fs::remove(plugIns);
+      fs::create_directory(plugIns);
+      for (const auto& e : fs::directory_iterator(fs::path(WENDRIK_BUNDLE) / "Contents" / "PlugIns"))
+        fs::create_symlink(e.path(), plugIns / e.path().filename());
+    }
+    fs::create_symlink(library, plugIns / library.filename());
+  }
 
   std::filesystem::path Contents() const { return root_ / "Wendrik.app" / "Contents"; }
   std::filesystem::path Executable() const { return Contents() / "MacOS" / "Wendrik"; }

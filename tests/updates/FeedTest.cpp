@@ -15,7 +15,7 @@ using namespace updater;
 namespace {
 
 // Fetches once and waits for the answer (a hang, not a speed limit, ends the wait).
-std::optional<FetchResult> Fetch(const std::string& url, Limits limits = {}) {
+std::optional<FetchResult> FetchFeed(const std::string& url, Limits limits = {}) {
   std::optional<FetchResult> result;
   FeedFetch fetch(url, limits, [&](FetchResult r) { result = std::move(r); });
   ft::WaitFor([&] { return result.has_value(); }, 30000);
@@ -28,7 +28,7 @@ TEST(FeedFetchTest, AnswersTheBodyOfTheFeed) {
   LoopbackServer server;
   const std::string feed = AppcastXml({{"1.1", "1.1"}});
   server.Serve("/appcast.xml", LoopbackServer::Response::Feed(feed));
-  auto r = Fetch(server.URL("/appcast.xml"));
+  auto r = FetchFeed(server.URL("/appcast.xml"));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->failure, Failure::None) << r->detail;
   EXPECT_EQ(r->body, feed);
@@ -65,7 +65,7 @@ TEST(FeedFetchTest, EveryFailureEndsTheFetchWithItsKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    auto r = Fetch(c.url, small);
+    auto r = FetchFeed(c.url, small);
     ASSERT_TRUE(r) << "the fetch must end";
     EXPECT_EQ(r->failure, c.failure) << r->detail;
     EXPECT_TRUE(r->body.empty());
@@ -76,7 +76,7 @@ TEST(FeedFetchTest, FollowsARedirectOnTheSameTerms) {
   LoopbackServer server;
   server.Serve("/old", LoopbackServer::Response::Redirect(301, server.URL("/new")));
   server.Serve("/new", LoopbackServer::Response::Feed(AppcastXml({{"2.0", "2.0"}})));
-  auto r = Fetch(server.URL("/old"));
+  auto r = FetchFeed(server.URL("/old"));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->failure, Failure::None) << r->detail;
   EXPECT_NE(r->body.find("2.0"), std::string::npos);
@@ -89,7 +89,7 @@ TEST(FeedFetchTest, TheDefaultLimitsAreFifteenSecondsAndOneMebibyte) {
   LoopbackServer server;
   std::string justTooBig(1024 * 1024 + 1, ' ');
   server.Serve("/big", LoopbackServer::Response::Feed(justTooBig));
-  auto r = Fetch(server.URL("/big"));
+  auto r = FetchFeed(server.URL("/big"));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->failure, Failure::TooLarge);
 }
@@ -121,7 +121,7 @@ class UpdaterDialogTest : public ::testing::Test {
 TEST_F(UpdaterDialogTest, ACheckJoinsOneRunningAndTheUsersWishToHearWins) {
   LoopbackServer server;
   server.Serve("/appcast.xml", LoopbackServer::Response::Feed(AppcastXml({{"1.0.0", "1.0.0"}})));
-  Updater u(Installed(server.URL("/appcast.xml")));
+  Updater u(Installed(server.URL("/appcast.xml")), &FeedFetch::Start);
   u.CheckInBackground();
   u.Check();
   EXPECT_TRUE(u.Checking());
@@ -141,7 +141,7 @@ TEST_F(UpdaterDialogTest, TheUpdaterCanGoWhileAFetchIsUnderWay) {
   LoopbackServer server;
   server.Serve("/hang", LoopbackServer::Response::Hang());
   {
-    Updater u(Installed(server.URL("/hang")));
+    Updater u(Installed(server.URL("/hang")), &FeedFetch::Start);
     u.Check();
     ft::WaitFor([&] { return server.Requests() == 1; }, 30000);
   }

@@ -182,3 +182,35 @@ TEST_F(UpdaterPluginTest, AFeedThatCannotBeReadNeverCrashesAndOnlyTheUserHearsOf
     EXPECT_NE(ft::ShownDialogs()[0].Message.find(c.says), std::string::npos) << ft::ShownDialogs()[0].Message;
   }
 }
+
+// What the feed says reaches a dialog and the log on one line and cut to a sensible length, however long it is.
+TEST_F(UpdaterPluginTest, LongTextsFromTheFeedAreCutInTheDialogAndTheLog) {
+  const std::string huge(300000, '9');  // three times in the feed, under its 1 MiB limit
+  LoopbackServer server;
+  server.Serve("/appcast.xml", LoopbackServer::Response::Feed(AppcastXml({{"1.0.0", "1.0.0"}, {huge, "2.0\nFake line " + huge}})));
+  server.Serve("/odd.xml", LoopbackServer::Response::Feed("<" + std::string(1000, 'x') + "/>"));
+  WriteInfoPlist(bundle.Contents(), server.URL("/appcast.xml"), "1.0.0");
+  ft::ScriptDialogAnswers({"Schließen"});
+  Ref<SUUpdaterMBS> u = fw::New<SUUpdaterMBS>();
+  u->checkForUpdates();
+  WaitForCheck(server, 1, 1, 1);
+  ASSERT_EQ(ft::ShownDialogs().size(), 1u);
+  const std::string message = ft::ShownDialogs()[0].Message;
+  EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+  EXPECT_NE(message.find("Version 2.0 Fake line 999"), std::string::npos) << message.substr(0, 400);
+  EXPECT_NE(message.find("99... ist verfügbar – Sie haben Version 1.0.0."), std::string::npos) << message.substr(0, 400);
+
+  WriteInfoPlist(bundle.Contents(), server.URL("/odd.xml"), "1.0.0");
+  ft::ScriptDialogAnswers({"OK"});
+  Ref<SUUpdaterMBS> odd = fw::New<SUUpdaterMBS>();
+  odd->checkForUpdates();
+  WaitForCheck(server, 2, 1, 2);  // the new script starts a new list of dialogs
+  const auto lines = ft::LoggedLines();
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line.substr(0, 300);
+  }
+  EXPECT_EQ(lines[1].rfind("Update check failed: the feed could not be read (the feed is no RSS document (root element <xxx", 0), 0u)
+      << lines[1].substr(0, 300);
+}

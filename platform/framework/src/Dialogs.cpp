@@ -13,7 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Seams.h"
 #include "framework/Runtime.h"
@@ -124,9 +125,14 @@ void Record(const std::string& path, const DialogSpec& request, const DialogResu
   std::string answer = result.Button >= 0 && result.Button < static_cast<int>(request.Buttons.size())
                            ? request.Buttons[static_cast<size_t>(result.Button)].Caption
                            : std::string();
-  std::ofstream file(path, std::ios::app);
-  file << field(request.Id) << '\t' << field(request.Title) << '\t' << field(request.Message) << '\t' << field(request.Details)
-       << '\t' << field(answer) << '\n';
+  const std::string line = field(request.Id) + '\t' + field(request.Title) + '\t' + field(request.Message) + '\t' +
+                           field(request.Details) + '\t' + field(answer) + '\n';
+  // One write of the whole line: a reader in another process (a test waiting for the crash helper's
+  // record) sees the line whole or not at all, never a part of it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+  ::close(fd);
 }
 
 std::vector<std::string> SplitAtCommas(const std::string& text) {

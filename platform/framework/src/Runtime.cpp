@@ -5,11 +5,16 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <sys/resource.h>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
+#include "CrashTrap.h"
 #include "Seams.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -58,10 +63,28 @@ void HandleAny(std::exception_ptr error, const char* where) {
   }
 }
 
+std::string HelperOf(const std::string& executable) {
+  return executable.empty() ? std::string() : executable + "CrashReporter";
+}
+
+bool IsExecutableFile(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
 }  // namespace
+
+std::string TrapFatalErrors(const std::string& executable) {
+  std::string helper = HelperOf(executable);
+  if (!IsExecutableFile(helper)) helper.clear();
+  crashtrap::Install(helper, executable);
+  return helper;
+}
 
 void Initialise(int& argc, char** argv) {
   if (g_app || QCoreApplication::instance()) return;
+  // From here on a crash shows its report, as it would for any program of the system; a process
+  // without the helper (a test, a tool) keeps the system's default.
+  std::error_code ec;
+  const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (IsExecutableFile(HelperOf(executable))) TrapFatalErrors(executable);
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -81,9 +104,10 @@ void Start(const std::function<void()>& startup) {
   detail::InstallProcessSignals();
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
+    // For the start-up benchmark: quit as soon as the windows have been drawn, before any work
+    // that waits for that.
+    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) AfterWindowsDrawn([] { Application::Quit(0); });
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
-    // For the start-up benchmark: quit as soon as the program is idle.
-    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) QTimer::singleShot(0, [] { Application::Quit(0); });
     // For tests of the whole program: menu commands chosen one after the other, as the user would.
     const QStringList commands = qEnvironmentVariable("FW_MENU_COMMANDS").split(u',', Qt::SkipEmptyParts);
     if (!commands.isEmpty()) {
@@ -121,6 +145,17 @@ int Shutdown() {
     for (const QPointer<QWidget>& w : windows) delete w.data();
     delete g_app;
     g_app = nullptr;
+  }
+  // For the start-up benchmark: the process's own peak memory, without its helpers' (the OpenCL
+  // helper is a child, and a child's peak counts as the parent's for whoever waits for the parent).
+  if (const QByteArray path = qgetenv("FW_USAGE_FILE"); !path.isEmpty()) {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+      if (FILE* f = std::fopen(path.constData(), "w")) {
+        std::fprintf(f, "maxrss_kib %ld\n", usage.ru_maxrss);
+        std::fclose(f);
+      }
+    }
   }
   return detail::QuitCode();
 }

@@ -5,6 +5,7 @@
 #include <QStringConverter>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace fw {
 
@@ -13,9 +14,101 @@ namespace {
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& q) { return q.toStdString(); }
 
-// Code points of a UTF-8 text; texts are counted in characters, not bytes.
-std::u32string Chars(std::string_view s) { return Q(s).toStdU32String(); }
-std::string FromChars(const std::u32string& cps) { return S(QString::fromStdU32String(cps)); }
+// Characters of a UTF-8 text, read where they are, never by decoding the whole text: a well-formed sequence is one
+// character, and so is any byte that starts none. The character functions answer the bytes of the characters they
+// select, so that the pieces of a text always join back to it, and cost in proportion to the characters they pass.
+namespace utf8 {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed sequence at `at`, 0 when the byte there starts none.
+size_t SequenceLength(std::string_view s, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[at + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range, narrower after some leads
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() - at < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if (!IsContinuation(byte(i))) return 0;
+  return length;
+}
+
+size_t CharLength(std::string_view s, size_t at) {
+  const size_t length = SequenceLength(s, at);
+  return length ? length : 1;
+}
+
+// Eight bytes at `at`, all ASCII: eight characters at once.
+bool EightAscii(std::string_view s, size_t at) {
+  uint64_t word;
+  std::memcpy(&word, s.data() + at, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
+// The byte offset `count` characters after `from` (a character's start), or the text's end.
+size_t Skip(std::string_view s, size_t from, size_t count) {
+  size_t at = from;
+  while (count && at < s.size()) {
+    if (count >= 8 && s.size() - at >= 8 && EightAscii(s, at)) {
+      at += 8;
+      count -= 8;
+    } else {
+      at += CharLength(s, at);
+      --count;
+    }
+  }
+  return at;
+}
+
+// The byte offset of the character `count` characters before the end, or 0. Going backwards, the last character is
+// the well-formed sequence that ends the text exactly, else its last byte alone, as reading forwards would find.
+size_t SkipBack(std::string_view s, size_t count) {
+  size_t end = s.size();
+  for (; count && end; --count) {
+    size_t lead = end - 1;
+    while (lead > 0 && end - lead < 4 && IsContinuation(static_cast<unsigned char>(s[lead]))) --lead;
+    end = SequenceLength(s, lead) == end - lead ? lead : end - 1;
+  }
+  return end;
+}
+
+char32_t CodePoint(std::string_view s, size_t at) {
+  const size_t length = SequenceLength(s, at);
+  if (!length) return 0xFFFD;
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<unsigned char>(s[at]) & kLeadBits[length];
+  for (size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+  return c;
+}
+
+size_t Count(std::string_view s) {
+  size_t count = 0;
+  for (size_t at = 0; at < s.size(); ++count) {
+    if (s.size() - at >= 8 && EightAscii(s, at)) {
+      at += 8;
+      count += 7;
+    } else {
+      at += CharLength(s, at);
+    }
+  }
+  return count;
+}
+
+}  // namespace utf8
 
 }  // namespace
 
@@ -100,36 +193,31 @@ std::string Hex(int32_t value) {
   return buf;
 }
 
-int Len(std::string_view text) { return static_cast<int>(Chars(text).size()); }
+int Len(std::string_view text) { return static_cast<int>(utf8::Count(text)); }
 
 std::string Left(std::string_view text, int count) {
   if (count <= 0) return {};
-  std::u32string c = Chars(text);
-  return FromChars(c.substr(0, static_cast<size_t>(count)));
+  return std::string(text.substr(0, utf8::Skip(text, 0, static_cast<size_t>(count))));
 }
 
 std::string Right(std::string_view text, int count) {
   if (count <= 0) return {};
-  std::u32string c = Chars(text);
-  size_t n = std::min(c.size(), static_cast<size_t>(count));
-  return FromChars(c.substr(c.size() - n));
+  return std::string(text.substr(utf8::SkipBack(text, static_cast<size_t>(count))));
 }
 
 std::string Mid(std::string_view text, int start) { return Mid(text, start, -1); }
 
 std::string Mid(std::string_view text, int start, int length) {
-  std::u32string c = Chars(text);
-  if (start < 1 || static_cast<size_t>(start) > c.size() || length == 0) return {};
-  size_t from = static_cast<size_t>(start - 1);
-  return FromChars(length < 0 ? c.substr(from) : c.substr(from, static_cast<size_t>(length)));
+  if (start < 1 || length == 0) return {};
+  const size_t from = utf8::Skip(text, 0, static_cast<size_t>(start - 1));
+  if (from >= text.size()) return {};
+  const size_t to = length < 0 ? text.size() : utf8::Skip(text, from, static_cast<size_t>(length));
+  return std::string(text.substr(from, to - from));
 }
 
-int Asc(std::string_view text) {
-  std::u32string c = Chars(text);
-  return c.empty() ? 0 : static_cast<int>(c[0]);
-}
+int Asc(std::string_view text) { return text.empty() ? 0 : static_cast<int>(utf8::CodePoint(text, 0)); }
 
-std::string Chr(int codePoint) { return FromChars(std::u32string(1, static_cast<char32_t>(codePoint))); }
+std::string Chr(int codePoint) { return S(QString::fromStdU32String(std::u32string(1, static_cast<char32_t>(codePoint)))); }
 
 std::string Lowercase(std::string_view text) { return S(Q(text).toLower()); }
 std::string Uppercase(std::string_view text) { return S(Q(text).toUpper()); }

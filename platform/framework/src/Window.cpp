@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <unordered_map>
 #include <cxxabi.h>
@@ -71,12 +72,44 @@ class ContentWidget : public QWidget {
   Window* owner_;
 };
 
+// Work waiting for the windows' first drawing (Runtime::AfterWindowsDrawn).
+std::vector<std::function<void()>>& AfterDrawing() {
+  static std::vector<std::function<void()>> pending;
+  return pending;
+}
+
+bool WindowsAwaitDrawing();
+
+void RunAfterDrawingNow() {
+  std::vector<std::function<void()>> ready;
+  ready.swap(AfterDrawing());
+  for (auto& fn : ready) {
+    if (Application::Quitting()) break;  // nothing new starts while the program quits
+    Runtime::Dispatch("AfterWindowsDrawn", fn);
+  }
+}
+
+// Runs the waiting work on a later turn of the event loop, once no window waits to be drawn.
+void RunAfterDrawingWhenDrawn() {
+  if (AfterDrawing().empty() || WindowsAwaitDrawing()) return;
+  QTimer::singleShot(0, qApp, &RunAfterDrawingNow);
+}
+
 class FrameWidget : public QMainWindow {
  public:
   explicit FrameWidget(Window* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
   void Detach() { owner_ = nullptr; }
+  bool AwaitsDrawing() const { return isVisible() && !drawn_; }
 
  protected:
+  // The frame paints first, its controls in the same pass: once that pass is over the window is drawn.
+  void paintEvent(QPaintEvent* e) override {
+    QMainWindow::paintEvent(e);
+    if (drawn_) return;
+    drawn_ = true;
+    RunAfterDrawingWhenDrawn();
+  }
+
   void closeEvent(QCloseEvent* e) override {
     if (owner_) {
       Ref<Window> keep(owner_);
@@ -92,7 +125,14 @@ class FrameWidget : public QMainWindow {
 
  private:
   Window* owner_;
+  bool drawn_ = false;
 };
+
+bool WindowsAwaitDrawing() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* frame = dynamic_cast<FrameWidget*>(w); frame && frame->AwaitsDrawing()) return true;
+  return false;
+}
 
 WindowNative::WindowNative(Window* w) : owner(w) {
   frame = new FrameWidget(w);
@@ -207,6 +247,14 @@ void WindowAccess::Resized(Window& w, int width, int height) {
 void WindowAccess::CloseRequested(Window& w) { w.HandleClose(); }
 
 }  // namespace detail
+
+void Runtime::AfterWindowsDrawn(std::function<void()> fn) {
+  if (!fn || !qApp) return;
+  detail::AfterDrawing().push_back(std::move(fn));
+  detail::RunAfterDrawingWhenDrawn();
+  // A window that is never drawn (minimised, on no screen) holds nothing up for long.
+  QTimer::singleShot(2000, qApp, &detail::RunAfterDrawingNow);
+}
 
 // ---- the list of open windows -------------------------------------------------------------
 

@@ -1,5 +1,5 @@
-// WendrikCrashReporter: started by the error reporter's crash trap in a program that is about to
-// end. Shows the report form for the crash; the crashed program waits for it, then exits.
+// WendrikCrashReporter: started by the crash trap of a program that ends with it. Shows the report
+// form for the crash until the user closes it; the crashed program has ended by then.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>

@@ -15,6 +15,10 @@
     return table;                                                       \
   }
 
+// Names the plug-in's start function (void, no arguments), run once as soon as the plug-in is loaded.
+#define WENDRIK_KIT_START(function) \
+  WENDRIK_KIT_EXPORT void WendrikKitStart(void) { function(); }
+
 namespace kit::plugin {
 
 // Runs a probe for an entry point. Only the framework's own exceptions may reach the caller; any

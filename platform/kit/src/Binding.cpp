@@ -52,6 +52,14 @@ int LoadPlugIns(const std::string& folder) {
     unsigned count = 0;
     const KitExport* table = exports(&count);
     RegisterExports(table, count);
+    // A plug-in may start work of its own as soon as it is loaded (the OpenCL plug-in starts its helper).
+    if (auto start = reinterpret_cast<KitStartFunction>(dlsym(handle, "WendrikKitStart"))) {
+      try {
+        start();
+      } catch (...) {
+        fw::System::DebugLog("Kit plug-in failed to start: " + path.filename().string());
+      }
+    }
     ++loaded;  // plug-ins stay loaded for the life of the program
   }
   return loaded;

@@ -1,9 +1,17 @@
 #include "FileRead.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+#include "machine/Machine.h"
 
 namespace machine::internal {
 
@@ -23,17 +31,30 @@ class Fd {
   int fd_;
 };
 
+std::optional<std::string> Fail(std::string* why, std::string reason) {
+  if (why) *why = std::move(reason);
+  return std::nullopt;
+}
+
+std::string TooLarge(std::size_t limit) { return "is larger than " + std::to_string(limit) + " bytes"; }
+
+std::mutex gLogMutex;
+std::function<void(const std::string&)> gLogSink;
+
 }  // namespace
 
-std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t limit, OverLimit overLimit) {
-  if (path.empty()) return std::nullopt;
+std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t limit, OverLimit overLimit,
+                                           std::string* why) {
+  if (path.empty()) return Fail(why, "has no name");
   // O_NONBLOCK keeps open() from waiting on a FIFO; the S_ISREG check below then rejects it.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return std::nullopt;
+  if (fd.get() < 0) return Fail(why, std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0) return Fail(why, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return Fail(why, "is a folder");
+  if (!S_ISREG(st.st_mode)) return Fail(why, "is not a regular file");
   if (overLimit == OverLimit::Fail && st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > limit) {
-    return std::nullopt;
+    return Fail(why, TooLarge(limit));
   }
 
   std::string data;
@@ -42,12 +63,12 @@ std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t 
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return Fail(why, std::strerror(errno));
     }
     if (n == 0) break;
     const std::size_t room = limit - data.size();
     if (static_cast<std::size_t>(n) > room) {
-      if (overLimit == OverLimit::Fail) return std::nullopt;
+      if (overLimit == OverLimit::Fail) return Fail(why, TooLarge(limit));
       data.append(buf, room);
       break;
     }
@@ -55,6 +76,18 @@ std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t 
     if (data.size() == limit && overLimit == OverLimit::Truncate) break;
   }
   return data;
+}
+
+void Log(const std::string& line) {
+  {
+    std::lock_guard lock(gLogMutex);
+    if (gLogSink) {
+      gLogSink(line);
+      return;
+    }
+  }
+  syslog(LOG_NOTICE, "%s", line.c_str());
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 std::string_view Trim(std::string_view s) {
@@ -66,3 +99,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace machine::internal
+
+namespace machine {
+
+void SetLogForTesting(std::function<void(const std::string&)> sink) {
+  std::lock_guard lock(internal::gLogMutex);
+  internal::gLogSink = std::move(sink);
+}
+
+}  // namespace machine

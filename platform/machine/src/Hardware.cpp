@@ -117,12 +117,12 @@ double CpuSpeedHzFromFiles(const std::string& cpufreqMaxFreqFile, const std::str
 }
 
 double CpuSpeedHz() {
-  if (const auto hz = Profile::Current().GetDouble("cpu_hz"); hz && *hz >= 0) return *hz;
+  if (const auto hz = Profile::Current().AcceptedDouble("cpu_hz")) return *hz;
   return CpuSpeedHzFromFiles("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "/proc/cpuinfo");
 }
 
 double PhysicalRamBytes() {
-  if (const auto bytes = Profile::Current().GetDouble("ram_bytes"); bytes && *bytes >= 0) return *bytes;
+  if (const auto bytes = Profile::Current().AcceptedDouble("ram_bytes")) return *bytes;
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageSize <= 0) return 0;
@@ -147,7 +147,7 @@ int64_t VideoRamBytesFromDrm(const std::string& drmClassDir) {
 }
 
 int64_t VideoRamBytes() {
-  if (const auto v = Profile::Current().GetInt("vram_bytes"); v && *v >= 0) return *v;
+  if (const auto v = Profile::Current().AcceptedInt("vram_bytes")) return *v;
   return VideoRamBytesFromDrm("/sys/class/drm");
 }
 
@@ -189,10 +189,7 @@ uint32_t CpuFamilyFor(std::string_view vendor, unsigned displayFamily, unsigned 
 }
 
 std::optional<uint32_t> CpuFamily() {
-  if (const auto v = Profile::Current().GetInt("cpufamily");
-      v && *v >= 0 && *v <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
-    return static_cast<uint32_t>(*v);
-  }
+  if (const auto v = Profile::Current().AcceptedInt("cpufamily")) return static_cast<uint32_t>(*v);
 #if MACHINE_HAVE_CPUID
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return std::nullopt;

@@ -48,6 +48,37 @@ std::optional<double> ParseDouble(std::string_view s) {
   return value;
 }
 
+// What the value of a known numeric key must be: a number >= 0, whole or not, up to a limit or not.
+struct NumberRule {
+  std::string_view key;
+  bool whole;
+  std::optional<double> max;
+  const char* aboveMax = nullptr;
+};
+constexpr NumberRule kNumberRules[] = {
+    {"cpu_hz", false, std::nullopt},
+    {"ram_bytes", false, std::nullopt},
+    {"vram_bytes", true, std::nullopt},
+    {"disk_total_kb", true, std::nullopt},
+    {"disk_free_kb", true, std::nullopt},
+    {"cpufamily", true, 4294967295.0, "does not fit in 32 bits"},
+    {"opencl_gpus", true, 64, "is above 64"},
+};
+
+const NumberRule* RuleFor(std::string_view key) {
+  for (const NumberRule& rule : kNumberRules)
+    if (rule.key == key) return &rule;
+  return nullptr;
+}
+
+bool StartsWithNumber(std::string_view s) { return !s.empty() && s.front() >= '0' && s.front() <= '9'; }
+
+// A value as a log line shows it: long ones cut.
+std::string Shown(std::string_view value) {
+  constexpr std::size_t kMax = 64;
+  return value.size() <= kMax ? std::string(value) : std::string(value.substr(0, kMax)) + "...";
+}
+
 // Installed test profiles are kept for the life of the process so that references from Current() never dangle.
 std::mutex gTestProfilesMutex;
 std::deque<Profile> gTestProfiles;
@@ -78,11 +109,27 @@ Profile Profile::FromFile(const std::string& path) {
   return text ? FromText(*text) : Profile{};
 }
 
+Profile Profile::Load(const std::string& path) {
+  std::string why;
+  const auto text = internal::ReadFileLimited(path, kMaxProfileBytes, internal::OverLimit::Fail, &why);
+  if (!text) {
+    internal::Log("MACSIM_MACHINE: " + path + " " + why + "; this machine is examined instead");
+    return {};
+  }
+  Profile p = FromText(*text);
+  for (const auto& [key, value] : p.values_) {
+    if (const auto why = p.Rejection(key)) {
+      internal::Log("MACSIM_MACHINE: " + key + " = " + Shown(value) + " " + *why + "; this machine's value is used");
+    }
+  }
+  return p;
+}
+
 const Profile& Profile::Current() {
   if (const Profile* testProfile = gTestProfile.load(std::memory_order_acquire)) return *testProfile;
   static const Profile fromEnvironment = [] {
     const char* path = std::getenv("MACSIM_MACHINE");
-    return (path && *path) ? FromFile(path) : Profile{};
+    return (path && *path) ? Load(path) : Profile{};
   }();
   return fromEnvironment;
 }
@@ -103,6 +150,32 @@ std::optional<double> Profile::GetDouble(std::string_view key) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   return ParseDouble(it->second);
+}
+
+std::optional<std::string> Profile::Rejection(std::string_view key) const {
+  const auto value = Get(key);
+  if (!value) return std::nullopt;
+  if (key == "os_version") {
+    return StartsWithNumber(*value) ? std::nullopt : std::optional<std::string>("is not a version such as 10.7.4");
+  }
+  const NumberRule* rule = RuleFor(key);
+  if (!rule) return std::nullopt;
+  const auto number = ParseDouble(*value);
+  if (!number) return "is not a number";
+  if (rule->whole && !ParseInt(*value)) {
+    return *number == std::floor(*number) ? "is too large" : "is not a whole number";
+  }
+  if (*number < 0) return "is negative";
+  if (rule->max && *number > *rule->max) return rule->aboveMax;
+  return std::nullopt;
+}
+
+std::optional<int64_t> Profile::AcceptedInt(std::string_view key) const {
+  return Rejection(key) ? std::nullopt : GetInt(key);
+}
+
+std::optional<double> Profile::AcceptedDouble(std::string_view key) const {
+  return Rejection(key) ? std::nullopt : GetDouble(key);
 }
 
 void SetProfileForTesting(std::optional<Profile> profile) {

@@ -49,7 +49,7 @@ int64_t VolumeKB(const std::string& path, Measure measure) {
   if (::stat(path.c_str(), &st) != 0) return 0;
 
   const char* key = measure == Measure::Total ? "disk_total_kb" : "disk_free_kb";
-  if (const auto v = Profile::Current().GetInt(key); v && *v >= 0 && LiesInside(path, BootVolumeRoot())) return *v;
+  if (const auto v = Profile::Current().AcceptedInt(key); v && LiesInside(path, BootVolumeRoot())) return *v;
 
   struct statvfs vfs {};
   if (::statvfs(path.c_str(), &vfs) != 0) return 0;

@@ -92,6 +92,23 @@ TEST_F(BundlesTest, UnreadableInfoPlistsGiveNothing) {
   EXPECT_FALSE(InfoPlist::Read(root_.path()));  // a folder
 }
 
+// A binary plist's key may hold a NUL character. Walking the keys of such a dictionary aborts inside libplist; the
+// reader looks its keys up by name and answers as for any other plist, and so does the search for a bundle.
+TEST_F(BundlesTest, KeysWithANulCharacterAreNoHarm) {
+  const std::string crafted = testing::InfoPlistWithNulInKey("com.example.crafted");
+  const auto info = InfoPlist::FromBytes(crafted);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->String("CFBundleIdentifier"), "com.example.crafted");
+  EXPECT_EQ(info->String(std::string("A\0B", 3)), std::nullopt);
+
+  WriteFile(Path("Applications/Aaa.app/Contents/Info.plist"), testing::InfoPlistWithNulInKey("com.example.other"));
+  WriteFile(Path("Applications/Crafted.app/Contents/Info.plist"), crafted);
+  App("Applications/Zzz.app", "com.example.zzz");
+  EXPECT_EQ(Find("com.example.crafted"), Path("Applications/Crafted.app"));
+  EXPECT_EQ(Find("com.example.zzz"), Path("Applications/Zzz.app"));
+  EXPECT_EQ(Find("com.example.missing"), std::nullopt);
+}
+
 TEST_F(BundlesTest, FindsBundlesByIdentifier) {
   App("Applications/Xml.app", "com.example.xml");
   App("Applications/Binary.app", "com.example.Binary", Format::Binary);

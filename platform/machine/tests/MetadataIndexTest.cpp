@@ -17,6 +17,7 @@ using machine::MetadataIndex;
 using machine::testing::AppleDouble;
 using machine::testing::SetFinderInfo;
 using machine::testing::TempDir;
+using machine::testing::ThreadCount;
 using machine::testing::WriteFile;
 
 namespace {
@@ -38,8 +39,10 @@ class Watcher {
   bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+      // The condition is read before draining: what the index queued before it held is then taken too.
+      const bool held = condition();
       Drain();
-      if (condition()) return true;
+      if (held) return true;
       if (std::chrono::steady_clock::now() >= deadline) return false;
       // Told of changes, or a while later: some conditions (gathered, watched) come untold.
       std::unique_lock lock(mutex_);
@@ -74,12 +77,6 @@ std::set<std::string> Under(const TempDir& root, std::initializer_list<const cha
   std::set<std::string> out;
   for (const char* r : relative) out.insert(root / r);
   return out;
-}
-
-int ThreadCount() {
-  int n = 0;
-  for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/task")) ++n;
-  return n;
 }
 
 }  // namespace
@@ -200,7 +197,7 @@ TEST(MetadataIndex, StoppingMidGatheringEndsEveryThreadAndReportsNothingMore) {
   MetadataIndex index(options, [&] { ++notified; });
   index.Start();
   index.Stop();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCount(before), before);
   EXPECT_EQ(index.WatchCount(), 0u);
   const int after = notified;
   IndexChanges c;

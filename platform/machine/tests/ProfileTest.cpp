@@ -84,6 +84,104 @@ TEST(ProfileTest, FromFileReadsRegularFilesOnly) {
   EXPECT_TRUE(Profile::FromFile(dir / "huge.txt").Empty());
 }
 
+// Captures the platform's log lines for the life of the object.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    SetLogForTesting([this](const std::string& line) { lines_.push_back(line); });
+  }
+  ~CapturedLog() { SetLogForTesting(nullptr); }
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A described Mac that cannot be read is no described Mac at all: one line says which file and why.
+TEST(ProfileTest, LoadSaysWhyTheFileCannotBeRead) {
+  TempDir dir;
+  WriteFile(dir / "huge.txt", "model = Big\n" + std::string(2 * 1024 * 1024, '#'));
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {dir / "missing.txt", "No such file or directory"},
+      {dir.path(), "is a folder"},
+      {dir / "huge.txt", "is larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CapturedLog log;
+    EXPECT_TRUE(Profile::Load(c.path).Empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "MACSIM_MACHINE: " + c.path + " " + c.why + "; this machine is examined instead");
+  }
+}
+
+// Each rejected value gets one line naming the key and why, and reads as if it were absent; accepted values, model
+// and unknown keys say nothing.
+TEST(ProfileTest, LoadSaysWhichValuesAreRejected) {
+  TempDir dir;
+  WriteFile(dir / "mac.txt",
+            "model = Anything at all, -1\n"
+            "cpu_hz = fast\n"
+            "ram_bytes = -4294967296\n"
+            "vram_bytes = 1.5\n"
+            "disk_total_kb = 99999999999999999999\n"
+            "disk_free_kb = 1000\n"
+            "cpufamily = 0x1FFFFFFFF\n"
+            "opencl_gpus = 65\n"
+            "os_version = ten\n"
+            "favourite_colour = -1\n");
+  CapturedLog log;
+  const Profile p = Profile::Load(dir / "mac.txt");
+  const std::vector<std::string> expected = {
+      "MACSIM_MACHINE: cpu_hz = fast is not a number; this machine's value is used",
+      "MACSIM_MACHINE: cpufamily = 0x1FFFFFFFF does not fit in 32 bits; this machine's value is used",
+      "MACSIM_MACHINE: disk_total_kb = 99999999999999999999 is too large; this machine's value is used",
+      "MACSIM_MACHINE: opencl_gpus = 65 is above 64; this machine's value is used",
+      "MACSIM_MACHINE: os_version = ten is not a version such as 10.7.4; this machine's value is used",
+      "MACSIM_MACHINE: ram_bytes = -4294967296 is negative; this machine's value is used",
+      "MACSIM_MACHINE: vram_bytes = 1.5 is not a whole number; this machine's value is used",
+  };
+  EXPECT_EQ(log.lines(), expected);
+  for (const char* key : {"cpu_hz", "ram_bytes", "vram_bytes", "disk_total_kb", "cpufamily", "opencl_gpus"}) {
+    EXPECT_EQ(p.AcceptedInt(key), std::nullopt) << key;
+    EXPECT_EQ(p.AcceptedDouble(key), std::nullopt) << key;
+  }
+  EXPECT_EQ(p.AcceptedInt("disk_free_kb"), 1000);
+  EXPECT_EQ(p.Get("model"), "Anything at all, -1");
+
+  // Long values are cut in the log line.
+  WriteFile(dir / "long.txt", "cpu_hz = " + std::string(100000, 'x') + "\n");
+  CapturedLog longLog;
+  Profile::Load(dir / "long.txt");
+  ASSERT_EQ(longLog.lines().size(), 1u);
+  EXPECT_EQ(longLog.lines()[0],
+            "MACSIM_MACHINE: cpu_hz = " + std::string(64, 'x') + "... is not a number; this machine's value is used");
+}
+
+TEST(ProfileTest, AcceptedValuesKeepToTheirRanges) {
+  const struct {
+    const char* line;
+    std::optional<double> accepted;
+  } cases[] = {
+      {"cpu_hz = 2.4e9", 2.4e9}, {"cpu_hz = 0", 0.0},       {"cpu_hz = -1", std::nullopt},
+      {"cpufamily = 0xFFFFFFFF", 4294967295.0},             {"cpufamily = 4294967296", std::nullopt},
+      {"opencl_gpus = 64", 64.0}, {"opencl_gpus = 0", 0.0}, {"opencl_gpus = -1", std::nullopt},
+      {"vram_bytes = 0x20000000", 536870912.0},             {"vram_bytes = 5e8", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Profile p = Profile::FromText(c.line);
+    const std::string line = c.line;
+    const std::string key = line.substr(0, line.find(' '));
+    EXPECT_EQ(p.AcceptedDouble(key), c.accepted);
+  }
+}
+
 TEST(ProfileTest, TestProfileReplacesCurrentAndKeepsOldReferencesValid) {
   SetProfileForTesting(Profile::FromText("model = First"));
   const Profile& first = Profile::Current();

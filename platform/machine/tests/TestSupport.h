@@ -1,6 +1,7 @@
 // Helpers shared by the machine tests: scratch folders, files, environment and profile overrides.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +10,22 @@
 #include <string>
 #include <system_error>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include "machine/Machine.h"
 
 namespace machine::testing {
+
+// The number of threads of this process. A joined thread leaves /proc a moment after the join
+// returns, so a count that should have come back to `expected` is given up to two seconds to.
+inline int ThreadCount(int expected = -1) {
+  for (int attempt = 0;; ++attempt) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    if (expected < 0 || n == expected || attempt == 200) return n;
+    ::usleep(10 * 1000);
+  }
+}
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end of the test.
 class TempDir {
@@ -42,6 +55,39 @@ inline void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// A binary Info.plist of two entries: a key written in UTF-16 that holds a NUL character ("A", U+0000, "B") with the
+// value "x", and CFBundleIdentifier = `bundleId` (ASCII, under 200 characters). No C string can stand for the first
+// key: libplist asserts when such a key is enumerated.
+inline std::string InfoPlistWithNulInKey(const std::string& bundleId) {
+  auto ascii = [](const std::string& s) {
+    // A short ASCII string says its length in the marker; a longer one in a one-byte integer that follows.
+    return (s.size() < 15 ? std::string(1, static_cast<char>(0x50 | s.size()))
+                          : std::string("\x5F\x10", 2) + static_cast<char>(s.size())) + s;
+  };
+  const std::string objects[] = {
+      std::string("\xD2\x01\x02\x03\x04", 5),          // a dictionary: keys are objects 1 and 2, values 3 and 4
+      std::string("\x63\x00\x41\x00\x00\x00\x42", 7),  // UTF-16 big-endian, 3 characters: A, U+0000, B
+      ascii("CFBundleIdentifier"),
+      ascii("x"),
+      ascii(bundleId),
+  };
+  std::string out = "bplist00", offsets;
+  for (const std::string& object : objects) {
+    offsets += static_cast<char>(out.size());
+    out += object;
+  }
+  const uint64_t tableAt = out.size();
+  out += offsets;
+  auto bigEndian64 = [](uint64_t v) {
+    std::string s(8, '\0');
+    for (int i = 7; i >= 0; --i, v >>= 8) s[static_cast<std::size_t>(i)] = static_cast<char>(v & 0xFF);
+    return s;
+  };
+  // Trailer: six unused bytes, one-byte offsets and object references, object count, top object, table offset.
+  out += std::string(6, '\0') + "\x01\x01" + bigEndian64(std::size(objects)) + bigEndian64(0) + bigEndian64(tableAt);
+  return out;
 }
 
 // An AppleDouble "._" file whose Finder info gives the four-character type code.

@@ -1,4 +1,4 @@
-// Fetching the feed with Qt Network, bounded in time and size.
+// Fetching the feed with Qt Network, bounded in time and size: the update framework's network part.
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -159,11 +159,9 @@ FeedFetch::~FeedFetch() {
   }
 }
 
-void FeedFetch::DisposeLater(std::unique_ptr<FeedFetch> fetch) {
-  if (!fetch) return;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;  // destroyed here and now
-  QTimer::singleShot(0, app, [gone = fetch.release()] { delete gone; });
+std::unique_ptr<Fetch> FeedFetch::Start(const std::string& url, const Limits& limits,
+                                        std::function<void(FetchResult)> done) {
+  return std::make_unique<FeedFetch>(url, limits, std::move(done));
 }
 
 }  // namespace updater

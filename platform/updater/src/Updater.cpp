@@ -1,8 +1,12 @@
 #include "updater/Updater.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "framework/Dialogs.h"
 #include "framework/Runtime.h"
 #include "framework/System.h"
+#include "framework/Text.h"
 #include "machine/Machine.h"
 
 namespace updater {
@@ -11,6 +15,16 @@ namespace {
 
 std::string Value(const machine::InfoPlist& plist, const char* key) {
   return plist.String(key).value_or(std::string());
+}
+
+// A text from the feed as a dialog or a log line shows it: on one line, cut after kShownCharacters characters.
+std::string Shown(std::string_view text) {
+  constexpr int kShownCharacters = 80;
+  std::string shown = fw::Left(text, kShownCharacters);
+  const bool cut = shown.size() < text.size();
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return cut ? shown + "..." : shown;
 }
 
 std::string LogText(Failure failure) {
@@ -77,14 +91,22 @@ std::string FailureText(Failure failure, const std::string& detail) {
     case Failure::Network: return "Der Server für Aktualisierungen ist nicht erreichbar.";
     case Failure::Timeout: return "Der Server für Aktualisierungen hat nicht rechtzeitig geantwortet.";
     case Failure::TooLarge: return "Die Antwort des Servers für Aktualisierungen ist zu groß.";
-    case Failure::HttpStatus: return "Der Server für Aktualisierungen meldet einen Fehler (" + detail + ").";
+    case Failure::HttpStatus: return "Der Server für Aktualisierungen meldet einen Fehler (" + Shown(detail) + ").";
     case Failure::Refused: return "Die Adresse für Aktualisierungen wurde nicht angenommen.";
     case Failure::Malformed: return "Die Liste der Aktualisierungen ist fehlerhaft.";
   }
   return {};
 }
 
-Updater::Updater(Settings settings, Limits limits) : settings_(std::move(settings)), limits_(limits) {}
+void Fetch::DisposeLater(std::unique_ptr<Fetch> fetch) {
+  if (!fetch) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;  // destroyed here and now
+  QTimer::singleShot(0, app, [gone = fetch.release()] { delete gone; });
+}
+
+Updater::Updater(Settings settings, FetchStarter startFetch, Limits limits)
+    : settings_(std::move(settings)), startFetch_(std::move(startFetch)), limits_(limits) {}
 
 Updater::~Updater() = default;
 
@@ -93,16 +115,28 @@ void Updater::CheckInBackground() { Start(false); }
 void Updater::Check() { Start(true); }
 
 void Updater::Start(bool userInitiated) {
-  if (fetch_) {
-    userWaiting_ = userWaiting_ || userInitiated;
+  userWaiting_ = userWaiting_ || userInitiated;
+  if (fetch_) return;
+  if (userInitiated) {
+    StartFetch();  // a background check that waits starts now with it
     return;
   }
-  userWaiting_ = userInitiated;
-  fetch_ = std::make_unique<FeedFetch>(settings_.feedURL, limits_, [this](FetchResult r) { Finished(r); });
+  if (waiting_) return;
+  // Nothing of the check is needed for the windows' first picture, and the network part costs time and memory.
+  waiting_ = true;
+  fw::Runtime::AfterWindowsDrawn([this, alive = std::weak_ptr<int>(alive_)] {
+    if (alive.expired() || !waiting_) return;
+    StartFetch();
+  });
+}
+
+void Updater::StartFetch() {
+  waiting_ = false;
+  fetch_ = startFetch_(settings_.feedURL, limits_, [this](FetchResult r) { Finished(r); });
 }
 
 void Updater::Finished(const FetchResult& fetched) {
-  FeedFetch::DisposeLater(std::move(fetch_));
+  Fetch::DisposeLater(std::move(fetch_));
   const bool userInitiated = userWaiting_;
   userWaiting_ = false;
   CheckResult result = Evaluate(settings_, fetched);
@@ -114,13 +148,14 @@ void Updater::Tell(const CheckResult& result, bool userInitiated) {
   switch (result.outcome) {
     case Outcome::NewerVersion: {
       const AppcastItem& item = result.item;
-      fw::System::DebugLog("Update check: version " + item.ShownVersion() + " of " + name + " is available (installed: " +
+      const std::string version = Shown(item.ShownVersion());
+      fw::System::DebugLog("Update check: version " + version + " of " + name + " is available (installed: " +
                            settings_.displayVersion + ")");
       fw::DialogSpec request;
       request.Id = "UpdateAvailable";
       request.Title = "Aktualisierung";
       request.Icon = fw::DialogIcon::Information;
-      request.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + item.ShownVersion() +
+      request.Message = "Eine neue Version von " + name + " ist verfügbar.\n\nVersion " + version +
                      " ist verfügbar – Sie haben Version " + settings_.displayVersion + ".";
       const std::string page = item.DownloadPage();
       if (!page.empty())
@@ -146,7 +181,7 @@ void Updater::Tell(const CheckResult& result, bool userInitiated) {
       return;
     }
     case Outcome::Failed: {
-      fw::System::DebugLog("Update check failed: " + LogText(result.failure) + " (" + result.detail + ")");
+      fw::System::DebugLog("Update check failed: " + LogText(result.failure) + " (" + Shown(result.detail) + ")");
       if (!userInitiated) return;
       fw::DialogSpec request;
       request.Id = "UpdateError";

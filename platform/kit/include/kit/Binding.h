@@ -16,11 +16,14 @@ struct KitExport {
   void* entry;
 };
 typedef const KitExport* (*KitExportsFunction)(unsigned* count);
+// What a plug-in may also export as `WendrikKitStart`: called once it is loaded, to start work early.
+typedef void (*KitStartFunction)(void);
 }
 
 namespace kit {
 
-// Loads every plug-in (*.so) of the folder; a library that does not load is logged and skipped.
+// Loads every plug-in (*.so) of the folder and runs its start function, if it has one; a library that does not load
+// is logged and skipped.
 // Answers the number of plug-ins loaded.
 int LoadPlugIns(const std::string& folder);
 // Registers the exports of a plug-in that is linked in rather than loaded.

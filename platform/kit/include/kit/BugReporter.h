@@ -8,8 +8,9 @@
 
 namespace kit::BugReporter {
 
-// Traps SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and std::terminate. Each shows the report form
-// in a helper process, then the process exits with code 1.
+// Traps SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and std::terminate for the application's
+// executable. Each hands the report to a helper process, which shows the report form, and the
+// process exits with code 1 at once. (The platform sets the same trap when the process starts.)
 void init();
 
 // Shows the report form for the exception, then asks whether to quit or to continue: "Quit" quits

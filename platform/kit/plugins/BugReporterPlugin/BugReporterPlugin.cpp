@@ -1,15 +1,13 @@
 // The error reporter on Linux: the report form for unhandled exceptions, and the crash trap whose
 // report helper (Contents/MacOS/WendrikCrashReporter) shows the same form after a fatal error.
-#include <unistd.h>
-
 #include <string>
 
 #include "../PluginSupport.h"
-#include "CrashTrap.h"
 #include "ReportForm.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/FolderItem.h"
+#include "framework/Runtime.h"
 #include "framework/System.h"
 #include "kit/Binding.h"
 #include "kit/Declarations.h"
@@ -18,8 +16,6 @@ namespace {
 
 using fw::Ref;
 
-constexpr const char* kHelperName = "WendrikCrashReporter";
-
 // The text on one line, for the log.
 std::string OneLine(std::string text) {
   for (char& c : text)
@@ -27,21 +23,17 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// The platform traps fatal errors from the start already; the error reporter traps them for the
+// executable the framework knows (a test names another) and says when the helper is missing.
 void Init() {
-  std::string helper, program;
+  std::string program;
   try {
-    if (Ref<fw::FolderItem> executable = fw::ExecutableFile()) {
-      program = executable->NativePath();
-      if (Ref<fw::FolderItem> folder = executable->Parent()) {
-        std::string candidate = folder->Child(kHelperName)->NativePath();
-        if (access(candidate.c_str(), X_OK) == 0) helper = candidate;
-        else fw::System::DebugLog("Crash report helper missing: " + candidate);
-      }
-    }
+    if (Ref<fw::FolderItem> executable = fw::ExecutableFile()) program = executable->NativePath();
   } catch (const fw::RuntimeException&) {
     // Without the bundle's folders the trap still ends the process with code 1.
   }
-  crashtrap::Install(helper, program);
+  if (fw::Runtime::TrapFatalErrors(program).empty())
+    fw::System::DebugLog("Crash report helper missing beside " + (program.empty() ? std::string("?") : program));
 }
 
 bool UnhandledException(const fw::RuntimeException& error, const std::string& context) {

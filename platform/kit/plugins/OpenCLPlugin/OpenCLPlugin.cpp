@@ -1,9 +1,12 @@
-// OpenCL devices on Linux: the system's ICD loader, opened at run time. No loader, no platform, no
-// matching device or an OpenCL error all give the empty array.
+// OpenCL devices on Linux: the bundle's helper (Contents/MacOS/WendrikOpenCL) asks the system's ICD
+// loader in a process of its own, started as soon as the plug-in is loaded. No helper, no loader, no
+// platform, no matching device, an OpenCL error or a helper that fails all give the empty array.
 #include <cstdint>
 #include <vector>
 
 #include "../PluginSupport.h"
+#include "framework/Application.h"
+#include "framework/FolderItem.h"
 #include "kit/Binding.h"
 #include "kit/Declarations.h"
 #include "kit/OpenCL.h"
@@ -29,6 +32,17 @@ Devices AllDevices(int64_t deviceType) {
   });
 }
 
+// Starts the helper beside the program's executable, so that it works while the windows are built.
+void StartHelper() {
+  try {
+    fw::Ref<fw::FolderItem> executable = fw::ExecutableFile();
+    fw::Ref<fw::FolderItem> folder = executable ? executable->Parent() : nullptr;
+    if (folder) machine::StartOpenCLHelper(folder->Child("WendrikOpenCL")->NativePath());
+  } catch (const fw::RuntimeException&) {
+    // Without the bundle's folders there is no helper: no devices.
+  }
+}
+
 const KitExport kExports[] = {
     {kit::decl::kOpenCLAllDevices, reinterpret_cast<void*>(&AllDevices)},
 };
@@ -36,3 +50,4 @@ const KitExport kExports[] = {
 }  // namespace
 
 WENDRIK_KIT_PUBLISH(kExports)
+WENDRIK_KIT_START(StartHelper)

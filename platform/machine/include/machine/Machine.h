@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,8 +32,11 @@ class Profile {
   static Profile FromText(std::string_view text);
   // A missing, unreadable or non-regular file, or one larger than 1 MiB, gives an empty profile.
   static Profile FromFile(const std::string& path);
-  // The profile named by $MACSIM_MACHINE, read once on first use (thread-safe); empty when the variable is unset or
-  // empty. While a profile installed with SetProfileForTesting is active, that one is returned instead.
+  // The described Mac in the file at `path`, as Current() reads $MACSIM_MACHINE: FromFile, and one log line for a file
+  // that cannot be read and one for each known key whose value is rejected, naming the file or the key and why.
+  static Profile Load(const std::string& path);
+  // The profile named by $MACSIM_MACHINE, read once on first use with Load (thread-safe); empty when the variable is
+  // unset or empty. While a profile installed with SetProfileForTesting is active, that one is returned instead.
   static const Profile& Current();
 
   std::optional<std::string> Get(std::string_view key) const;
@@ -41,6 +45,18 @@ class Profile {
   std::optional<int64_t> GetInt(std::string_view key) const;
   // Whatever GetInt accepts, or a finite decimal floating-point number ("2.4e9", "1.5"); otherwise nullopt.
   std::optional<double> GetDouble(std::string_view key) const;
+
+  // The value of a known numeric key when its rule accepts it, else nullopt (and this machine's reading is used):
+  //   cpu_hz, ram_bytes                        a number >= 0 (GetDouble)
+  //   vram_bytes, disk_total_kb, disk_free_kb  a whole number >= 0 (GetInt)
+  //   cpufamily                                a whole number 0..0xFFFFFFFF
+  //   opencl_gpus                              a whole number 0..64
+  // os_version is accepted when it begins with a number; model always is.
+  std::optional<int64_t> AcceptedInt(std::string_view key) const;
+  std::optional<double> AcceptedDouble(std::string_view key) const;
+  // Why the value of a known key is rejected ("is not a number", "is negative", "is above 64", ...); nullopt when it
+  // is accepted, absent, or the key is unknown.
+  std::optional<std::string> Rejection(std::string_view key) const;
 
   bool Empty() const { return values_.empty(); }
 
@@ -51,6 +67,10 @@ class Profile {
 // Test hook: make `profile` the answer of Profile::Current() (and so of every query below) until called again;
 // nullopt returns to the $MACSIM_MACHINE profile. References handed out earlier by Current() stay valid.
 void SetProfileForTesting(std::optional<Profile> profile);
+
+// Test hook: the platform's log lines (see Profile::Load) go to `sink` instead of the system log and standard error,
+// until called again with an empty function.
+void SetLogForTesting(std::function<void(const std::string&)> sink);
 
 // The boot volume's root folder: $MACSIM_ROOT if set and non-empty, else "/". Trailing slashes are removed except for
 // "/" itself. Read on every call.
@@ -97,20 +117,41 @@ std::optional<std::vector<uint8_t>> SysctlBytes(std::string_view name);
 int64_t VolumeSizeKB(const std::string& path);
 int64_t VolumeFreeKB(const std::string& path);
 
-// OpenCL devices whose type matches `typeMask` (CL_DEVICE_TYPE_* bits: 2 CPU, 4 GPU, 8 accelerator, 0xFFFFFFFF all),
-// over all platforms of the system ICD loader (libOpenCL.so.1, loaded once at run time and kept loaded).
+// OpenCL devices whose type matches `typeMask` (CL_DEVICE_TYPE_* bits: 2 CPU, 4 GPU, 8 accelerator, 0xFFFFFFFF all).
+// This machine's devices come from the OpenCL helper (see StartOpenCLHelper): the system's ICD loader and its drivers
+// never enter the calling process. No helper, a helper that fails, no platform or no matching device: empty.
 // When the profile has opencl_gpus = N (0..64), it alone answers for GPUs: real GPU devices are left out and, if the
 // mask has the GPU bit, N devices named "Simulated GPU 0".."Simulated GPU N-1" (vendor "Simulated", type 4) follow
-// the real ones. Real devices are still queried when the mask has any bit besides the GPU bit.
-// No loader, no platform, no matching device or any OpenCL error: empty. Never throws.
+// the real ones. Real devices are still asked for when the mask has any bit besides the GPU bit. Never throws.
 struct OpenCLDevice {
   std::string name;
   std::string vendor;
   uint64_t type = 0;
 };
 std::vector<OpenCLDevice> OpenCLDevices(uint64_t typeMask);
-// Whether the OpenCL ICD loader could be loaded (and has the entry points used above).
+
+// The OpenCL helper: a small program (`path`) that loads the ICD loader, lists every device and exits. Drivers crash,
+// hang or bring in large libraries (pocl brings LLVM), so they run there, not in the program. Started as early as
+// possible, it works while the program does other work; OpenCLDevices waits for its answer only when it needs it.
+// The helper is started now unless a described Mac answers for GPUs (then it starts when a request first needs this
+// machine's devices). A helper that cannot be started, exits with an error or a signal, prints anything but a
+// well-formed answer, or has not answered `deadline` after its start, counts as no devices (it is killed). Calling
+// again forgets the previous helper and its answer (ending it if it still runs).
+void StartOpenCLHelper(const std::string& path, int deadlineMs = 5000);
+
+// The helper's side. OpenCLDevicesOfThisProcess loads the ICD loader into the calling process (once, kept loaded)
+// and asks every platform; OpenCLLoaderAvailable says whether the loader and its entry points are there. Before the
+// loader is opened, the drivers' caches are kept from writing files (POCL_KERNEL_CACHE, POCL_CACHE_DIR and
+// MESA_SHADER_CACHE_DISABLE are set in the environment).
+std::vector<OpenCLDevice> OpenCLDevicesOfThisProcess(uint64_t typeMask);
 bool OpenCLLoaderAvailable();
+// The helper's answer on its standard output: "devices N\n", then N lines "type<TAB>vendor<TAB>name\n" (tabs and
+// line breaks inside names read as spaces). ParseOpenCLAnswer takes nothing else: anything but exactly that is nullopt.
+std::string FormatOpenCLAnswer(const std::vector<OpenCLDevice>& devices);
+std::optional<std::vector<OpenCLDevice>> ParseOpenCLAnswer(std::string_view text);
+// The helper's whole work: lists every device and writes the answer to `fd`. Answers the exit status (0 when the
+// whole answer was written).
+int RunOpenCLHelper(int fd);
 
 // Launch Services stand-in: the application bundle under <root>/Applications whose Contents/Info.plist has
 // CFBundleIdentifier equal to `bundleId` ignoring ASCII case.
@@ -141,7 +182,8 @@ class InfoPlist {
   // The same for the bytes of a plist already in memory.
   static std::optional<InfoPlist> FromBytes(std::string_view bytes);
 
-  // The string value of a top-level key; nullopt when the key is absent or its value is no string.
+  // The string value of a top-level key; nullopt when the key is absent or its value is no string, or `key` holds a
+  // NUL character. libplist compares keys as C strings, so a plist's key that holds one answers to its part before it.
   std::optional<std::string> String(std::string_view key) const;
 
  private:

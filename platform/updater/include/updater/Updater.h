@@ -44,18 +44,35 @@ struct FetchResult {
   std::string detail;  // for the log
 };
 
-// One fetch of a feed on the event loop. `done` is called once, from the event loop, unless the
-// fetch is destroyed first. Only http and https, redirects only to http or https and never from
-// https down to http. With the environment variable FW_LOOPBACK_ONLY set (tests), any host but
-// the loopback one is refused.
-class FeedFetch {
+// A fetch of a feed under way; destroying it stops it.
+class Fetch {
+ public:
+  virtual ~Fetch() = default;
+  // Destroys a fetch from the event loop: for the receiver of its answer, which runs inside it.
+  static void DisposeLater(std::unique_ptr<Fetch> fetch);
+};
+
+// Starts a fetch of the feed at the address; `done` is called once, from the event loop, unless the fetch is destroyed
+// first. The update framework loads its network part (Qt Network) only when it starts its first fetch.
+using FetchStarter = std::function<std::unique_ptr<Fetch>(const std::string& url, const Limits& limits,
+                                                          std::function<void(FetchResult)> done)>;
+
+// What the update framework's network part (a library of its own) hands out: FeedFetch::Start.
+using FetchStartFunction = std::unique_ptr<Fetch> (*)(const std::string& url, const Limits& limits,
+                                                      std::function<void(FetchResult)> done);
+
+// One fetch of a feed with Qt Network, on the event loop. Only http and https, redirects only to http or https and
+// never from https down to http. With the environment variable FW_LOOPBACK_ONLY set (tests), any host but the loopback
+// one is refused.
+class FeedFetch : public Fetch {
  public:
   FeedFetch(const std::string& url, const Limits& limits, std::function<void(FetchResult)> done);
-  ~FeedFetch();
+  ~FeedFetch() override;
   FeedFetch(const FeedFetch&) = delete;
-  // Destroys a fetch from the event loop: for the receiver of `done`, which runs inside it.
-  static void DisposeLater(std::unique_ptr<FeedFetch> fetch);
   FeedFetch& operator=(const FeedFetch&) = delete;
+  // A FetchStarter that makes a FeedFetch.
+  static std::unique_ptr<Fetch> Start(const std::string& url, const Limits& limits,
+                                      std::function<void(FetchResult)> done);
 
  private:
   struct Impl;
@@ -79,28 +96,34 @@ std::string FailureText(Failure failure, const std::string& detail);
 
 class Updater {
  public:
-  explicit Updater(Settings settings, Limits limits = {});
+  Updater(Settings settings, FetchStarter startFetch, Limits limits = {});
   ~Updater();
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
 
   // Start a check and return at once. The background check tells the user only of a newer
   // version; the user's check also says when there is none or the feed cannot be read. A check
-  // asked for while one runs joins it (and a user's check makes it speak).
+  // asked for while one runs joins it (and a user's check makes it speak). The background check
+  // fetches once the windows have been drawn, the user's at once (with a background check that
+  // waits).
   void CheckInBackground();
   void Check();
-  bool Checking() const { return fetch_ != nullptr; }
+  bool Checking() const { return waiting_ || fetch_ != nullptr; }
   const Settings& settings() const { return settings_; }
 
  private:
   void Start(bool userInitiated);
+  void StartFetch();
   void Finished(const FetchResult& fetched);
   void Tell(const CheckResult& result, bool userInitiated);
 
   Settings settings_;
+  FetchStarter startFetch_;
   Limits limits_;
-  std::unique_ptr<FeedFetch> fetch_;
+  std::unique_ptr<Fetch> fetch_;
+  bool waiting_ = false;  // a background check waits for the windows to be drawn
   bool userWaiting_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for work queued on the event loop
 };
 
 }  // namespace updater

@@ -5,11 +5,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -17,7 +15,7 @@
 
 extern char** environ;
 
-namespace crashtrap {
+namespace fw::crashtrap {
 
 namespace {
 
@@ -77,8 +75,9 @@ void WaitForTheEnd() {
   for (;;) pause();
 }
 
-// Starts the helper with the call stack on its standard input and waits for it to end.
-void RunHelper(char* argv[], int frameCount) {
+// Starts the helper with the call stack on its standard input, and leaves it running: the report
+// stays on the screen until the user closes it, while the crashed process ends at once.
+void StartHelper(char* argv[], int frameCount) {
   if (!g_helper[0]) return;
   int fds[2];
   const bool piped = pipe2(fds, O_CLOEXEC) == 0;
@@ -99,10 +98,6 @@ void RunHelper(char* argv[], int frameCount) {
     _exit(127);
   }
   if (piped) close(fds[0]);
-  if (child < 0) return;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
 }
 
 // Adds what every report names (the process and the program) to the helper's arguments, starts the
@@ -114,7 +109,7 @@ void RunHelper(char* argv[], int frameCount) {
   argv[n++] = g_flagProgram;
   argv[n++] = g_program;
   argv[n] = nullptr;
-  RunHelper(argv, frames);
+  StartHelper(argv, frames);
   _exit(1);
 }
 
@@ -132,7 +127,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
   argv[n++] = g_helper;
   argv[n++] = g_flagSignal;
   argv[n++] = g_signal;
-  if (info && signal != SIGABRT) {
+  // Only the kernel's own signals (si_code > 0) carry a faulting address; abort(), raise() and
+  // kill() fill the same field with the sender's process and user ids.
+  if (info && info->si_code > 0) {
     Number(g_address, sizeof g_address, reinterpret_cast<uintptr_t>(info->si_addr), 16);
     argv[n++] = g_flagAddress;
     argv[n++] = g_address;
@@ -193,4 +190,4 @@ void Install(const std::string& helper, const std::string& program) {
   std::set_terminate(&OnTerminate);
 }
 
-}  // namespace crashtrap
+}  // namespace fw::crashtrap
