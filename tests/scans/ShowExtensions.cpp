@@ -1,24 +1,15 @@
 // Opens the extensions window on a volume of sample extensions and runs until it is ended: for
 // looking at the window under Xvfb. Not part of the program. The volume goes when it ends.
-#include "app/MenuBar1.h"
-#include "app/Startup.h"
 #include "framework/Framework.h"
-#include "framework/Runtime.h"
 #include "framework/Testing.h"
-#include "kit/Binding.h"
+#include "support/ShowDriver.h"
 #include "scans/SystemExtensionsWindow.h"
 #include "support/ExtensionVolume.h"
 
 using namespace extvolume;
 
 int main(int argc, char** argv) {
-  fw::Runtime::Initialise(argc, argv);
-  fw::testing::SetExecutableFile(WENDRIK_BUNDLE "/Contents/MacOS/Wendrik");
-  kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns");
-  kit::BindAll(ProgramKitOperations());
-  fw::Ref<fw::Application> app = fw::New<fw::Application>();
-  app->MenuBar = MenuBar1::Instance();
-  fw::Application::Register(app);
+  fw::Ref<fw::Application> app = StartShowDriver(argc, argv);
 
   Volume volume;
   const std::string s = "System/Library/Extensions/", l = "Library/Extensions/";

@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MenuBar1.h"
-#include "app/Startup.h"
 #include "framework/Framework.h"
-#include "framework/Runtime.h"
 #include "framework/Testing.h"
-#include "kit/Binding.h"
+#include "support/ShowDriver.h"
 #include "scans/Programme.h"
 #include "support/AppVolume.h"
 #include "support/Icns.h"
@@ -51,13 +48,7 @@ int main(int argc, char** argv) {
   }
   setenv("MACSIM_ROOT", volume.Root().c_str(), 1);
 
-  fw::Runtime::Initialise(argc, argv);
-  fw::testing::SetExecutableFile(WENDRIK_BUNDLE "/Contents/MacOS/Wendrik");
-  kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns");
-  kit::BindAll(ProgramKitOperations());
-  fw::Ref<fw::Application> app = fw::New<fw::Application>();
-  app->MenuBar = MenuBar1::Instance();
-  fw::Application::Register(app);
+  fw::Ref<fw::Application> app = StartShowDriver(argc, argv);
 
   fw::Ref<Programme> w = Programme::Instance();
   if (width > 0) {
