@@ -494,15 +494,15 @@ struct Ink {
 };
 
 struct LabelWindow : Window {
-  LabelCase spec;
+  LabelCase shown;
   void CreateControls() override {
     Ref<Label> l = New<Label>();
     AddControl("L", l);
-    l->Width = spec.width;
-    l->Height = spec.height;
-    l->Multiline = spec.multiline;
-    l->TextAlign = spec.align;
-    l->Text = spec.text;
+    l->Width = shown.width;
+    l->Height = shown.height;
+    l->Multiline = shown.multiline;
+    l->TextAlign = shown.align;
+    l->Text = shown.text;
   }
   Ink Measure() {
     Ref<Picture> shot = ft::Grab(*ControlAs<Label>("L"));
@@ -523,7 +523,7 @@ struct LabelWindow : Window {
 TEST_F(WindowTest, LabelsBreakAlignAndStartAsTheProgramSays) {
   const int one = [] {  // the ink height of one line
     Ref<LabelWindow> w = New<LabelWindow>();
-    w->spec = {"one line", "Erste Zeile", false, 0, 200, 60};
+    w->shown = {"one line", "Erste Zeile", false, 0, 200, 60};
     w->Constructor();
     Ink ink = w->Measure();
     w->Close();
@@ -549,7 +549,7 @@ TEST_F(WindowTest, LabelsBreakAlignAndStartAsTheProgramSays) {
   for (const Expect& c : cases) {
     SCOPED_TRACE(c.label.what);
     Ref<LabelWindow> w = New<LabelWindow>();
-    w->spec = c.label;
+    w->shown = c.label;
     w->Constructor();
     Ink ink = w->Measure();
     ASSERT_GE(ink.right, 0) << "the label shows its text";

@@ -14,13 +14,13 @@ namespace fw {
 
 namespace detail {
 
-std::vector<int> ColumnPixelWidths(const std::string& spec, int columns, int available) {
+std::vector<int> ColumnPixelWidths(const std::string& declared, int columns, int available) {
   std::vector<int> widths(static_cast<size_t>(std::max(columns, 0)), -1);
   size_t start = 0;
-  for (int c = 0; c < columns && start <= spec.size(); ++c) {
-    size_t end = spec.find(',', start);
-    std::string part = spec.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? spec.size() + 1 : end + 1;
+  for (int c = 0; c < columns && start <= declared.size(); ++c) {
+    size_t end = declared.find(',', start);
+    std::string part = declared.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? declared.size() + 1 : end + 1;
     part.erase(0, part.find_first_not_of(" \t"));
     part.erase(part.find_last_not_of(" \t") + 1);
     bool percent = !part.empty() && part.back() == '%';
