@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QProxyStyle>
+#include <QToolButton>
+#include <fstream>
+
 #include "framework/Framework.h"
 #include "framework/Runtime.h"
 #include "framework/Testing.h"
@@ -274,6 +282,54 @@ TEST_F(WindowTest, MenuCommandsGoToTheFrontWindowThenTheApplication) {
   EXPECT_EQ(ft::QuitCode(), 0);
   EXPECT_EQ(ft::ShownMenuTitles(*plain), std::vector<std::string>{"Ablage"});
   EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
+}
+
+namespace {
+
+// Whether a file whose path holds the fragment is mapped into this process.
+bool Mapped(const std::string& fragment) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AMenuBarLoadsNoImagePlugInAndItsOverflowButtonShowsTheStylesIcon) {
+  if (Mapped("/imageformats/")) GTEST_SKIP() << "an earlier test of this process loaded the image-format plug-ins";
+  Ref<MenuBar> bar = New<MenuBar>();
+  for (const char* text : {"Ablage", "Bearbeiten", "Fenster", "Hilfe"}) {
+    Ref<MenuItem> menu = New<MenuItem>();
+    menu->Name = text;
+    menu->Text = text;
+    bar->Append(menu);
+  }
+  app->MenuBar = bar;
+  struct Narrow : Window {
+    void Layout() override {
+      Title = "Narrow";
+      Width = 90;
+      Height = 60;
+    }
+  };
+  Ref<Narrow> w = ImplicitInstance<Narrow>();
+  ASSERT_TRUE(ft::Grab(*w));
+  EXPECT_FALSE(Mapped("/imageformats/")) << "reading the overflow button's picture waits until it is drawn";
+
+  QMenuBar* menuBar = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* frame = qobject_cast<QMainWindow*>(top); frame && frame->windowTitle() == "Narrow") menuBar = frame->menuBar();
+  ASSERT_TRUE(menuBar);
+  auto* overflow = menuBar->findChild<QToolButton*>("qt_menubar_ext_button");
+  ASSERT_TRUE(overflow);
+  ASSERT_TRUE(ft::WaitFor([&] { return overflow->isVisible(); }, 2000)) << "four menus do not fit in 90 pixels";
+  QStyle* chosen = QApplication::style();
+  if (auto* proxy = qobject_cast<QProxyStyle*>(chosen)) chosen = proxy->baseStyle();
+  const QImage expected = chosen->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_FALSE(overflow->icon().isNull());
+  EXPECT_EQ(overflow->icon().pixmap(16).toImage(), expected);
 }
 
 TEST_F(WindowTest, TimersFireOnTheEventLoopAndStopWithTheirWindow) {

@@ -16,6 +16,7 @@
 
 #include "CrashTrap.h"
 #include "Seams.h"
+#include "Style.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/System.h"
@@ -88,6 +89,7 @@ void Initialise(int& argc, char** argv) {
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  detail::InstallStyle();
   // The system background of a window is the Mac's window grey, which the program's pictures are
   // drawn on.
   QPalette palette = QApplication::palette();

@@ -1,0 +1,11 @@
+// The application's style: the one Qt would choose, with its costly icons fetched when they are
+// first drawn rather than when a widget is made.
+#pragma once
+
+namespace fw::detail {
+
+// Makes the style the application's own; call once, after the native application and before the
+// first widget.
+void InstallStyle();
+
+}  // namespace fw::detail
