@@ -1,6 +1,8 @@
 #include "framework/Application.h"
 
 #include <QCoreApplication>
+#include <filesystem>
+#include <system_error>
 
 #include "Internal.h"
 #include "Native.h"
@@ -32,6 +34,11 @@ Ref<FolderItem> Application::ExecutableFile() const { return fw::ExecutableFile(
 
 Ref<FolderItem> ExecutableFile() {
   if (auto path = seams::ExecutableOverride()) return FolderItem::FromNativePath(*path);
+  if (!QCoreApplication::instance()) {
+    // Before the native application (work started ahead of it), the system names the executable.
+    std::error_code ec;
+    return FolderItem::FromNativePath(std::filesystem::read_symlink("/proc/self/exe", ec).string());
+  }
   QString path = QCoreApplication::applicationFilePath();
   if (path.isEmpty()) return nullptr;
   return FolderItem::FromNativePath(path.toStdString());

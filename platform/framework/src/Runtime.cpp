@@ -70,6 +70,11 @@ std::string HelperOf(const std::string& executable) {
 
 bool IsExecutableFile(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
+std::vector<void (*)()>& EarlyStarts() {
+  static std::vector<void (*)()> starts;
+  return starts;
+}
+
 }  // namespace
 
 std::string TrapFatalErrors(const std::string& executable) {
@@ -86,6 +91,7 @@ void Initialise(int& argc, char** argv) {
   std::error_code ec;
   const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   if (IsExecutableFile(HelperOf(executable))) TrapFatalErrors(executable);
+  for (void (*start)() : EarlyStarts()) start();
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -99,6 +105,8 @@ void Initialise(int& argc, char** argv) {
 }
 
 bool IsInitialised() { return QCoreApplication::instance() != nullptr; }
+
+void BeforeApplication(void (*start)()) { EarlyStarts().push_back(start); }
 
 void SetCallbackRunner(CallbackRunner runner) { g_runner = runner; }
 

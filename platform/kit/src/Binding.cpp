@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
+#include "framework/Runtime.h"
 #include "framework/System.h"
 
 namespace kit {
@@ -21,6 +23,20 @@ std::unordered_map<std::string, void*>& Table() {
   static std::unordered_map<std::string, void*> table;
   return table;
 }
+
+// A program in a bundle (Contents/MacOS/<program>) loads the bundle's plug-ins before its native
+// application is made, so that the work they start (the OpenCL helper) runs while the application
+// and the windows are built; start-up then finds them loaded and binds their operations.
+void LoadBundlePlugIns() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path macOS = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec || macOS.filename() != "MacOS" || macOS.parent_path().filename() != "Contents") return;
+  const fs::path plugIns = macOS.parent_path() / "PlugIns";
+  if (fs::is_directory(plugIns, ec)) LoadPlugIns(plugIns.string());
+}
+
+[[maybe_unused]] const bool kLoadsEarly = (fw::Runtime::BeforeApplication(&LoadBundlePlugIns), true);
 
 }  // namespace
 

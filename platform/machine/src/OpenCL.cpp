@@ -156,6 +156,7 @@ class Helper {
 
   void Start(const std::string& path, int deadlineMs) {
     std::lock_guard lock(mutex_);
+    if (path == path_ && (pid_ > 0 || answer_)) return;  // this helper runs already, or has answered
     Forget();
     path_ = path;
     deadlineMs_ = deadlineMs;

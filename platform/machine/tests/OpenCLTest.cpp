@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -114,6 +117,20 @@ TEST_F(OpenCLHelperTest, AFailingHelperGivesNoDevices) {
     EXPECT_TRUE(OpenCLDevices(kGpu).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "the deadline ends a hang";
   }
+}
+
+TEST_F(OpenCLHelperTest, StartingTheSameHelperAgainKeepsTheOneStarted) {
+  ScopedProfile none("");
+  const std::string runs = dir_ / "runs";
+  const std::string helper = Helper("echo run >> '" + runs + "'; printf 'devices 1\\n4\\tV\\tgpu\\n'");
+  StartOpenCLHelper(helper);
+  StartOpenCLHelper(helper);
+  EXPECT_EQ(OpenCLDevices(kGpu).size(), 1u);
+  StartOpenCLHelper(helper);
+  EXPECT_EQ(OpenCLDevices(kGpu).size(), 1u) << "the answer stays";
+  std::ifstream in(runs);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "run\n") << "one helper process";
 }
 
 TEST_F(OpenCLHelperTest, ADescribedMacsGpusNeedNoHelper) {

@@ -16,6 +16,10 @@ using CallbackRunner = std::exception_ptr (*)(const std::function<void()>&);
 // helper beside it, then the native application.
 void Initialise(int& argc, char** argv);
 bool IsInitialised();
+// Registers work that Initialise runs first, before it makes the native application: for a library
+// that starts work beside the program (a helper process) as early as the process can. Register
+// when the library is loaded; work registered after Initialise has run is not run.
+void BeforeApplication(void (*start)());
 // The crash trap, kept for every program as the operating system keeps one: a fatal signal
 // (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) or std::terminate hands a report to the helper beside
 // `executable` (named as the executable, then "CrashReporter"), which shows it until the user

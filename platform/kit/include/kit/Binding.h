@@ -23,7 +23,8 @@ typedef void (*KitStartFunction)(void);
 namespace kit {
 
 // Loads every plug-in (*.so) of the folder and runs its start function, if it has one; a library that does not load
-// is logged and skipped.
+// is logged and skipped. A program in a bundle has its bundle's plug-ins loaded before its native application is
+// made (fw::Runtime::BeforeApplication), and loaded again by start-up: a start function may run twice.
 // Answers the number of plug-ins loaded.
 int LoadPlugIns(const std::string& folder);
 // Registers the exports of a plug-in that is linked in rather than loaded.

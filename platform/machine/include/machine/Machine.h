@@ -136,7 +136,8 @@ std::vector<OpenCLDevice> OpenCLDevices(uint64_t typeMask);
 // The helper is started now unless a described Mac answers for GPUs (then it starts when a request first needs this
 // machine's devices). A helper that cannot be started, exits with an error or a signal, prints anything but a
 // well-formed answer, or has not answered `deadline` after its start, counts as no devices (it is killed). Calling
-// again forgets the previous helper and its answer (ending it if it still runs).
+// again with the path of a helper that runs or has answered keeps it; another path forgets the previous helper and
+// its answer (ending it if it still runs) and starts anew.
 void StartOpenCLHelper(const std::string& path, int deadlineMs = 5000);
 
 // The helper's side. OpenCLDevicesOfThisProcess loads the ICD loader into the calling process (once, kept loaded)
