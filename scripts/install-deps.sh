@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xdg-utils
+  dbus-daemon
   python3
   clang libclang-rt-dev
   file

@@ -2,11 +2,8 @@
 // formats, paths inside the boot volume, Finder icons, and revealing an item.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <thread>
 
 #include "PlistSupport.h"
 #include "TestSupport.h"
@@ -17,6 +14,7 @@
 #include "kit/Binding.h"
 #include "kit/CoreFoundation.h"
 #include "kit/Finder.h"
+#include "support/FakeXdgOpen.h"
 #include "support/Icns.h"
 
 namespace fs = std::filesystem;
@@ -183,19 +181,11 @@ TEST_F(FilesTest, SelectFileRevealsTheItem) {
 TEST_F(FilesTest, WithoutAFileManagerServiceTheFolderOpensWithXdgOpen) {
   // No session bus to reach; an xdg-open of our own writes down its arguments.
   ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus"));
-  WriteFile(dir_ / "bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n");
-  fs::permissions(dir_ / "bin/xdg-open", fs::perms::owner_all);
-  ScopedEnv path("PATH", (dir_ / "bin") + ":" + std::getenv("PATH"));
+  const FakeXdgOpen xdgOpen(dir_ / "bin");
   const std::string folder = dir_ / "Caf\xe9 $(touch pwned)";
   WriteFile(folder + "/Old.app/Contents/Info.plist", "x");
 
   EXPECT_TRUE(NSWorkspaceMBS::selectFile(fw::FolderItem::FromNativePath(folder + "/Old.app")));
-  std::string args;
-  for (int i = 0; i < 500 && args.empty(); ++i) {
-    std::ifstream in(dir_ / "bin/xdg-open.args");
-    std::getline(in, args, '\0');
-    if (args.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(args, "1|" + folder + "|");
+  EXPECT_EQ(xdgOpen.WaitForArgs(), "1|" + folder + "|");
   EXPECT_FALSE(fs::exists(dir_ / "pwned"));
 }

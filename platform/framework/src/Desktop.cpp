@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QIcon>
 #include <QImageReader>
@@ -62,17 +61,19 @@ ThemeNames NamesFor(IconKind kind) {
   return {{"text-x-generic", "application-octet-stream"}, QStyle::SP_FileIcon};
 }
 
+// The file manager has this long to answer before the folder opens instead; the caller waits.
+constexpr int kShowItemsTimeoutMs = 3000;
+
+// One call: the bus answers at once when no one owns the name or can be started for it, and the
+// timeout covers both a file manager and a bus that do not answer.
 bool ShowItemsOverDBus(const std::string& url) {
   static const QString kService = QStringLiteral("org.freedesktop.FileManager1");
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface()) return false;
-  if (!bus.interface()->isServiceRegistered(kService).value() &&
-      !bus.interface()->activatableServiceNames().value().contains(kService))
-    return false;
+  if (!bus.isConnected()) return false;
   QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/FileManager1"),
                                                      kService, QStringLiteral("ShowItems"));
   call << QStringList{QString::fromLatin1(url.c_str())} << QString();
-  return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+  return bus.call(call, QDBus::Block, kShowItemsTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 // Starts xdg-open with the folder as its one argument, bytes unchanged; it is reaped when it ends.

@@ -22,7 +22,8 @@ Ref<Picture> IconFromFile(const std::string& nativePath, int size);
 
 // Shows the item selected in the desktop's file manager: the FileManager1 service's ShowItems over
 // the session D-Bus, else the folder that holds the item opened with xdg-open. True when either was
-// reached. Tests record the item instead (fw::testing::RecordRevealedItems).
+// reached. A file manager (or bus) that has not answered within three seconds counts as not reached.
+// Tests record the item instead (fw::testing::RecordRevealedItems).
 bool RevealInFileManager(const FolderItem& item);
 
 }  // namespace fw::Desktop
