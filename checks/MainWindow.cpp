@@ -214,27 +214,7 @@ void CreateControl(MainWindow& window, const ControlSpec& row) {
 
 void MainWindow::Layout() {
   MenuBar = MenuBar1::Instance();
-  Title = "Wendrik";
-  Width = 640;
-  Height = 477;
-  MinWidth = 640;
-  MinHeight = 400;
-  MaxWidth = 32000;
-  MaxHeight = 32000;
-  Frame = 0;
-  Placement = 0;
-  Composite = false;
-  HasBackColor = false;
-  BackColor = fw::Color::FromHex(0xFFFFFF);
-  Visible = true;
-  FullScreen = false;
-  MenuBarVisible = true;
-  CloseButton = true;
-  Resizeable = false;
-  LiveResize = true;
-  MaximizeButton = false;
-  MinimizeButton = true;
-  MacProcID = 0;
+  DeclareWindow(*this, {.title = "Wendrik", .width = 640, .height = 477, .minWidth = 640, .minHeight = 400});
 }
 
 void MainWindow::CreateControls() {

@@ -25,3 +25,27 @@ void DeclarePlainCanvas(fw::Canvas& c) {
   c.DoubleBuffer = false;
   c.EraseBackground = true;
 }
+
+void DeclareWindow(fw::Window& w, const WindowProperties& p) {
+  w.Title = p.title;
+  w.Width = p.width;
+  w.Height = p.height;
+  w.MinWidth = p.minWidth;
+  w.MinHeight = p.minHeight;
+  w.MaxWidth = p.maxWidth;
+  w.MaxHeight = p.maxHeight;
+  w.Frame = 0;
+  w.Placement = 0;
+  w.Composite = p.composite;
+  w.HasBackColor = p.hasBackColor;
+  w.BackColor = fw::Color::FromHex(p.backColor);
+  w.Visible = p.visible;
+  w.FullScreen = false;
+  w.MenuBarVisible = true;
+  w.CloseButton = true;
+  w.Resizeable = p.resizeable;
+  w.LiveResize = p.liveResize;
+  w.MaximizeButton = false;
+  w.MinimizeButton = true;
+  w.MacProcID = 0;
+}

@@ -1,29 +1,18 @@
 #include "info/AboutWindow.h"
 
+#include "common/ControlProperties.h"
 #include "info/Impressum.h"
 
 void AboutWindow::Layout() {
-  Title = "Über Wendrik";
-  Width = 500;
-  Height = 470;
-  MinWidth = 500;
-  MinHeight = 400;
-  MaxWidth = 500;
-  MaxHeight = 600;
-  Resizeable = false;
-  LiveResize = false;
-  CloseButton = true;
-  MinimizeButton = true;
-  MaximizeButton = false;
-  Frame = 0;
-  Placement = 0;
-  MacProcID = 0;
-  Composite = false;
-  HasBackColor = true;
-  BackColor = fw::Color::FromHex(0xFFFFFF);
-  Visible = true;
-  FullScreen = false;
-  MenuBarVisible = true;
+  DeclareWindow(*this, {.title = "Über Wendrik",
+                        .width = 500,
+                        .height = 470,
+                        .minWidth = 500,
+                        .minHeight = 400,
+                        .maxWidth = 500,
+                        .maxHeight = 600,
+                        .hasBackColor = true,
+                        .liveResize = false});
 }
 
 void AboutWindow::CreateControls() { CreateControls0(); }

@@ -1,31 +1,20 @@
 #include "info/ForumFenster.h"
 
+#include "common/ControlProperties.h"
+
 std::string ForumPageAddress() {
   return "http://" + fw::BundleInfoString("KorvidPublisherHost") + "/lib/service/wendrik.php";
 }
 
 void ForumFenster::Layout() {
-  Title = "Problem melden";
-  Width = 600;
-  Height = 600;
-  MinWidth = 600;
-  MinHeight = 400;
-  MaxWidth = 32000;
-  MaxHeight = 32000;
-  Frame = 0;
-  Placement = 0;
-  Composite = true;
-  HasBackColor = true;
-  BackColor = fw::Color::FromHex(0xFFFFFF);
-  Visible = true;
-  FullScreen = false;
-  MenuBarVisible = true;
-  CloseButton = true;
-  Resizeable = true;
-  LiveResize = true;
-  MaximizeButton = false;
-  MinimizeButton = true;
-  MacProcID = 0;
+  DeclareWindow(*this, {.title = "Problem melden",
+                        .width = 600,
+                        .height = 600,
+                        .minWidth = 600,
+                        .minHeight = 400,
+                        .composite = true,
+                        .hasBackColor = true,
+                        .resizeable = true});
 }
 
 void ForumFenster::CreateControls() { CreateControls0(); }

@@ -125,27 +125,7 @@ void CreateControl(InfoWindow& window, const ControlSpec& row, int tabIndex) {
 }  // namespace
 
 void InfoWindow::Layout() {
-  Title = "Mountain Lion Info";
-  Width = 640;
-  Height = 311;
-  MinWidth = 64;
-  MinHeight = 64;
-  MaxWidth = 32000;
-  MaxHeight = 32000;
-  Frame = 0;
-  Placement = 0;
-  Composite = false;
-  HasBackColor = false;
-  BackColor = fw::Color::FromHex(0xFFFFFF);
-  Visible = false;
-  FullScreen = false;
-  MenuBarVisible = true;
-  CloseButton = true;
-  Resizeable = false;
-  LiveResize = false;
-  MaximizeButton = false;
-  MinimizeButton = true;
-  MacProcID = 0;
+  DeclareWindow(*this, {.title = "Mountain Lion Info", .width = 640, .height = 311, .visible = false, .liveResize = false});
 }
 
 void InfoWindow::CreateControls() { CreateControls0(); }

@@ -18,27 +18,7 @@ void DeclarePlainText(fw::TextStyle& c) {
 }  // namespace
 
 void DeclareScanWindow(fw::Window& w, const std::string& title) {
-  w.Title = title;
-  w.Width = 640;
-  w.Height = 575;
-  w.MinWidth = 640;
-  w.MinHeight = 400;
-  w.MaxWidth = 32000;
-  w.MaxHeight = 32000;
-  w.Frame = 0;
-  w.Placement = 0;
-  w.Composite = false;
-  w.HasBackColor = false;
-  w.BackColor = fw::Color::FromHex(0xFFFFFF);
-  w.Visible = true;
-  w.FullScreen = false;
-  w.MenuBarVisible = true;
-  w.CloseButton = true;
-  w.Resizeable = true;
-  w.LiveResize = true;
-  w.MaximizeButton = false;
-  w.MinimizeButton = true;
-  w.MacProcID = 0;
+  DeclareWindow(w, {.title = title, .width = 640, .height = 575, .minWidth = 640, .minHeight = 400, .resizeable = true});
 }
 
 void AddLettering(fw::Window& window) {
