@@ -8,6 +8,7 @@
 #include "kit/Binding.h"
 #include "support/FakeBundle.h"
 #include "support/FakeKit.h"
+#include "support/InertServices.h"
 
 namespace ft = fw::testing;
 using fw::Ref;
@@ -23,6 +24,7 @@ class StartupTest : public ::testing::Test {
     ft::ScriptDialogAnswers({});
   }
   void TearDown() override {
+    PublishInertServices();  // as the test program starts, for a test that forgot what was published
     ft::ResetFramework();
     MenuBar1::ReleaseInstance();
     ft::CaptureLog(false);
@@ -58,7 +60,9 @@ TEST_F(StartupTest, TheApplicationHandlesTheTwoApplicationMenuItems) {
 }
 
 TEST_F(StartupTest, AnOperationNoPlugInPublishesStopsStartUpBeforeTheApplicationExists) {
-  // The fake bundle's PlugIns folder is empty and nothing else published the operations.
+  // The fake bundle's PlugIns folder is empty, and what earlier tests of this process published
+  // is forgotten.
+  kit::ForgetPublished();
   kit::UnbindAll();
   try {
     Startup();

@@ -105,6 +105,9 @@ const Case kCases[] = {
     {"\\bin data is skipped, braces in it too", "{\\rtf1 a\\bin3 {}}b}", "ab", "ab", Plain()},
 };
 
+// Test names, and the runner's listing of them, name each case rather than show its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
 class RtfFeature : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
