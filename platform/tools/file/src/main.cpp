@@ -121,11 +121,24 @@ void DescribeBySystem(const std::string& path, const std::string& shown, const s
   Print(shown, description ? *description : fallback);
 }
 
-// Describes the file at `path` of this machine under the name `shown`.
-void Describe(const std::string& path, const std::string& shown) {
+// A link, as the system's `file` says it, but judged on the volume at `root`: whether its target is
+// there is the Mac's question, not this machine's.
+std::string LinkDescription(const std::string& root, const std::string& path) {
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+  target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const auto resolved = machine::ResolveNative(root, machine::AbsolutePath(path), machine::LastLink::Follow);
+  struct stat st {};
+  const bool there = resolved && ::lstat(resolved->c_str(), &st) == 0;
+  return std::string(there ? "" : "broken ") + "symbolic link to " + Printable(target);
+}
+
+// Describes the file at `path` of this machine, on the volume at `root`, under the name `shown`.
+void Describe(const std::string& root, const std::string& path, const std::string& shown) {
   // Only regular files are opened: a FIFO or a device is never read here, a link never followed.
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return Print(shown, CannotOpen(shown, errno));
+  if (S_ISLNK(st.st_mode)) return Print(shown, LinkDescription(root, path));
   if (!S_ISREG(st.st_mode)) return DescribeBySystem(path, shown, "data");
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return DescribeBySystem(path, shown, CannotOpen(shown, errno));
@@ -154,9 +167,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string given = argv[i];
     if (root == "/" || given.empty() || given.front() != '/') {
-      Describe(given, given);
+      Describe(root, given, given);
     } else if (const auto inside = machine::ResolveInVolume(root, given, machine::LastLink::Keep)) {
-      Describe(machine::NativePathOf(root, *inside), given);
+      Describe(root, machine::NativePathOf(root, *inside), given);
     } else {
       Print(given, CannotOpen(given, ELOOP));
     }
