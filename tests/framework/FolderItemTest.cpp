@@ -236,6 +236,7 @@ TEST(FolderItem, LinksResolveInsideTheBootVolume) {
   EXPECT_EQ(apps->TrueItem(6)->ReadAll(), "") << "reading an alias reads where it leads, on the volume";
 
   // A loop is a missing item, named as asked; so is all below it.
+  EXPECT_FALSE(fw::GetFolderItem("/Programs/Loop/../Readme.txt")->Exists());
   for (Ref<FolderItem> loop : {apps->Child("Loop"), apps->Item(2), fw::GetFolderItem("/Programs/Loop")}) {
     ASSERT_TRUE(loop);
     EXPECT_FALSE(loop->Exists());

@@ -154,7 +154,8 @@ TEST_F(MacVolumeTest, TheExtensionScanFollowsLinksInsideTheVolume) {
 // climbing with ".." past the volume's root, a kext's Contents climbing the same way, and a kext's
 // Contents or Info.plist linked to a path of this machine. None of them is listed.
 TEST_F(MacVolumeTest, TheExtensionScanNeverReadsOutsideTheVolume) {
-  const std::string volume = place / "Macintosh HD", outside = place / "outside", ppc = extvolume::Universal({extvolume::kPPC});
+  const std::string volume = place / "Macintosh HD", outside = place / "outside";
+  const std::string ppc = extvolume::Universal({extvolume::kPPC});
   const std::string system = volume + "/System/Library/Extensions/";
   Extension(outside + "/Extensions/Evil.kext", "com.outside.evil", ppc);
   Extension(outside + "/Escape.kext", "com.outside.escape", ppc);

@@ -234,7 +234,10 @@ Ref<FolderItem> GetFolderItem(const std::string& path, int pathType) {
   const auto resolved = machine::ResolveInVolume(root, path, machine::LastLink::Follow);
   if (resolved) return FolderItem::FromNativePath(machine::NativePathOf(root, *resolved));
   // A loop: the item is missing, named by the path as asked.
-  return FolderItem::Resolved(machine::NativePathOf(root, fs::path("/" + path).lexically_normal().string()), true);
+  const std::string asked = fs::path("/" + path).lexically_normal().string();
+  Ref<FolderItem> missing = New<FolderItem>(machine::NativePathOf(root, asked));
+  missing->missing_ = true;
+  return missing;
 }
 
 Ref<FolderItem> SpecialFolder::Applications() {

@@ -120,7 +120,8 @@ std::optional<Bundle> Bundle::Open(const std::string& folder) {
     if (auto info = ReadInVolume(root, *contents + "/Info.plist"))
       return Bundle(std::move(root), folder, *contents, *contents + "/MacOS", std::move(*info));
   }
-  if (auto info = ReadInVolume(root, at + "/Info.plist")) return Bundle(std::move(root), folder, at, at, std::move(*info));
+  if (auto info = ReadInVolume(root, at + "/Info.plist"))
+    return Bundle(std::move(root), folder, at, at, std::move(*info));
   return std::nullopt;
 }
 

@@ -71,7 +71,8 @@ std::string NativePathOf(const std::string& root, std::string_view macPath) {
 bool LiesInVolume(const std::string& root, std::string_view nativePath) {
   if (root == "/") return !nativePath.empty() && nativePath.front() == '/';
   return nativePath == root ||
-         (nativePath.size() > root.size() && nativePath.substr(0, root.size()) == root && nativePath[root.size()] == '/');
+         (nativePath.size() > root.size() && nativePath.substr(0, root.size()) == root &&
+          nativePath[root.size()] == '/');
 }
 
 std::optional<std::string> ResolveInVolume(const std::string& root, std::string_view macPath, LastLink last) {
