@@ -1,7 +1,6 @@
 #include "scans/SystemExtensionsWindow.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 #include "common/KorvidCanvas.h"
 #include "framework/Shell.h"
@@ -132,9 +131,10 @@ void SystemExtensionsWindow::Event_Open() {
 void SystemExtensionsWindow::CheckFolder(const fw::Ref<fw::FolderItem>& folder) {
   if (!folder || !folder->Exists()) return;
   // A link may lead a Plugins folder back to a folder on the way down; walk each folder once.
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::canonical(folder->NativePath(), error);
-  if (!walkedFolders_.insert(error ? folder->NativePath() : resolved.string()).second) return;
+  if (std::any_of(walkedFolders_.begin(), walkedFolders_.end(),
+                  [&](const fw::Ref<fw::FolderItem>& walked) { return walked->SameFolder(*folder); }))
+    return;
+  walkedFolders_.push_back(folder);
 
   const int count = folder->Count();
   for (int i = 1; i <= count; ++i) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +56,7 @@ class SystemExtensionsWindow : public fw::Window {
   void Event_Open() override;
 
  private:
-  // Each folder walked, by its path with every link resolved: a Plugins folder that leads back
-  // into one already walked is not walked again.
-  std::set<std::string> walkedFolders_;
+  // Each folder walked: a Plugins folder that leads back into one already walked is not walked
+  // again.
+  std::vector<fw::Ref<fw::FolderItem>> walkedFolders_;
 };

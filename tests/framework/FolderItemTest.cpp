@@ -60,6 +60,11 @@ TEST(FolderItem, ShellPathReachesACommandAsOneUnchangedArgument) {
     // printf prints its one argument back between markers; a second argument would print nothing.
     std::string echoed = RunShell("printf '<%s>' " + item->ShellPath());
     EXPECT_EQ(echoed, "<" + file.string() + ">");
+    // On a volume standing in for a Mac, the command is given the Mac's path, from the volume's root.
+    setenv("MACSIM_ROOT", folder.Path().c_str(), 1);
+    echoed = RunShell("printf '<%s>' " + item->ShellPath());
+    unsetenv("MACSIM_ROOT");
+    EXPECT_EQ(echoed, "</" + std::string(name) + ">");
   }
   EXPECT_FALSE(fs::exists(folder.Path() / "pwned"));
 }
@@ -183,5 +188,77 @@ TEST(FolderItem, PathsAsTheMacSeesThemLieInsideTheBootVolume) {
   EXPECT_EQ(fw::GetFolderItem("/Applications/../..", 1)->NativePath(), root.Path().string());
   EXPECT_EQ(fw::GetFolderItem("Applications", 1)->POSIXPath(), "/Applications");
   EXPECT_FALSE(fw::GetFolderItem("", 1));
+  unsetenv("MACSIM_ROOT");
+}
+
+// On the boot volume, GetFolderItem, Child, Item and reading an item resolve links as the Mac
+// would, but inside the volume: an absolute target starts at its root, ".." stops there, a loop is
+// a missing item. TrueItem keeps the link. Nothing beside the volume is ever read.
+TEST(FolderItem, LinksResolveInsideTheBootVolume) {
+  TempFolder place;
+  const fs::path root = place.Path() / "Macintosh HD";
+  fs::create_directories(root / "Programs/Mail.app");
+  std::ofstream(root / "Programs/Readme.txt") << "inside";
+  fs::create_directories(place.Path() / "outside");
+  std::ofstream(place.Path() / "outside/secret.txt") << "secret";
+  fs::create_symlink("/Programs", root / "Applications");
+  fs::create_symlink("/Programs/Mail.app", root / "Programs/Alias");
+  fs::create_symlink("Readme.txt", root / "Programs/Note");
+  fs::create_symlink(place.Path() / "outside/secret.txt", root / "Programs/Secret");
+  fs::create_symlink("../../outside/secret.txt", root / "Programs/Up");
+  fs::create_symlink("Loop", root / "Programs/Loop");
+  setenv("MACSIM_ROOT", root.c_str(), 1);
+
+  Ref<FolderItem> apps = fw::SpecialFolder::Applications();
+  ASSERT_TRUE(apps);
+  EXPECT_EQ(apps->POSIXPath(), "/Programs");
+  EXPECT_TRUE(apps->SameFolder(*fw::GetFolderItem("/Programs")));
+  EXPECT_FALSE(apps->SameFolder(*fw::Volume(0)));
+  EXPECT_EQ(apps->Child("Alias")->POSIXPath(), "/Programs/Mail.app");
+  EXPECT_EQ(fw::GetFolderItem("/Applications/Alias/..")->POSIXPath(), "/Programs");
+  EXPECT_EQ(apps->Child("Note")->ReadAll(), "inside");
+
+  // By index: "Alias", "Loop", "Mail.app", "Note", "Readme.txt", "Secret", "Up".
+  ASSERT_EQ(apps->Count(), 7);
+  Ref<FolderItem> alias = apps->TrueItem(1);
+  EXPECT_TRUE(alias->IsAlias());
+  EXPECT_EQ(alias->POSIXPath(), "/Programs/Alias");
+  EXPECT_EQ(apps->Item(1)->POSIXPath(), "/Programs/Mail.app");
+  EXPECT_TRUE(alias->SameFolder(*apps->TrueItem(3)));
+
+  // Links that lead out of the volume lead to nothing there.
+  for (const char* name : {"Secret", "Up"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(apps->Child(name)->ReadAll(), "");
+    EXPECT_FALSE(apps->Child(name)->Exists());
+    EXPECT_EQ(fw::GetFolderItem(std::string("/Programs/") + name)->ReadAll(), "");
+  }
+  EXPECT_EQ(apps->TrueItem(6)->ReadAll(), "") << "reading an alias reads where it leads, on the volume";
+
+  // A loop is a missing item, named as asked; so is all below it.
+  EXPECT_FALSE(fw::GetFolderItem("/Programs/Loop/../Readme.txt")->Exists());
+  for (Ref<FolderItem> loop : {apps->Child("Loop"), apps->Item(2), fw::GetFolderItem("/Programs/Loop")}) {
+    ASSERT_TRUE(loop);
+    EXPECT_FALSE(loop->Exists());
+    EXPECT_FALSE(loop->Directory());
+    EXPECT_EQ(loop->POSIXPath(), "/Programs/Loop");
+    EXPECT_EQ(loop->ReadAll(), "");
+    EXPECT_FALSE(loop->Child("Plugins")->Exists());
+    EXPECT_FALSE(loop->SameFolder(*loop));
+  }
+  EXPECT_TRUE(apps->TrueItem(2)->Exists()) << "the link itself is there";
+  unsetenv("MACSIM_ROOT");
+}
+
+// A relative MACSIM_ROOT names the same volume as its absolute form.
+TEST(FolderItem, ARelativeBootVolumeGivesTheSamePaths) {
+  TempFolder root;
+  fs::create_directories(root.Path() / "Applications");
+  setenv("MACSIM_ROOT", fs::relative(root.Path(), fs::current_path()).c_str(), 1);
+  Ref<FolderItem> apps = fw::SpecialFolder::Applications();
+  ASSERT_TRUE(apps);
+  EXPECT_EQ(apps->POSIXPath(), "/Applications");
+  EXPECT_EQ(apps->ShellPath(), "'/Applications'");
+  EXPECT_FALSE(apps->Parent()->Parent()) << "the volume's root has no parent";
   unsetenv("MACSIM_ROOT");
 }

@@ -42,9 +42,11 @@ Output Shell(const std::string& command) {
   return run;
 }
 
-// Our `file` on the paths; `systemOnPath` false leaves the system's folders off PATH.
-Output OurFile(const std::vector<fs::path>& paths, bool systemOnPath = true) {
-  std::string command = "PATH=" + Quoted(kBin.string()) + (systemOnPath ? ":/usr/bin:/bin" : "") + " LC_ALL=C.UTF-8 file";
+// Our `file` on the paths; `systemOnPath` false leaves the system's folders off PATH; `root` is the
+// boot volume ($MACSIM_ROOT), none when empty.
+Output OurFile(const std::vector<fs::path>& paths, bool systemOnPath = true, const std::string& root = {}) {
+  std::string command = (root.empty() ? "" : "MACSIM_ROOT=" + Quoted(root) + " ") + "PATH=" + Quoted(kBin.string()) +
+                        (systemOnPath ? ":/usr/bin:/bin" : "") + " LC_ALL=C.UTF-8 file";
   for (const fs::path& p : paths) command += " " + Quoted(p.string());
   return Shell(command);
 }
@@ -243,6 +245,13 @@ TEST(FileTool, ALinkIsDescribedAsALink) {
   const fs::path link = folder.Path() / "link";
   fs::create_symlink(target, link);
   EXPECT_EQ(OurFile({link}).out, SystemFile(link));
+  // Links that lead nowhere.
+  fs::create_symlink("nowhere", folder.Path() / "dangling");
+  fs::create_symlink("loop", folder.Path() / "loop");
+  for (const fs::path& broken : {folder.Path() / "dangling", folder.Path() / "loop"}) {
+    SCOPED_TRACE(broken);
+    EXPECT_EQ(OurFile({broken}).out, SystemFile(broken));
+  }
 }
 
 TEST(FileTool, AnUnreadableFileIsDescribedByTheSystem) {
@@ -251,4 +260,40 @@ TEST(FileTool, AnUnreadableFileIsDescribedByTheSystem) {
   const fs::path locked = folder.Write("locked", Thin(kPPC, 0, kBundle));
   fs::permissions(locked, fs::perms::none);
   EXPECT_EQ(OurFile({locked}).out, SystemFile(locked));
+}
+
+// With a boot volume, an absolute path is the Mac's: found on the volume, links resolved inside
+// it (the last one examined as itself), and shown as given, whatever this machine calls the
+// folder where the volume lies.
+TEST(FileTool, PathsOfTheBootVolumeAreTheMacsAndShownAsGiven) {
+  Folder folder;
+  const fs::path root = folder.Path() / "Macintosh HD i386";
+  fs::create_directories(root / "Applications/PPC.app/Contents/MacOS");
+  fs::create_directories(root / "Shared");
+  folder.Write("Macintosh HD i386/Applications/PPC.app/Contents/MacOS/PPC", FatOf(kBundle, {{kPPC, 0}}));
+  folder.Write("Macintosh HD i386/Shared/tool", Thin(kPPC, 0, kBundle));
+  folder.Write("Macintosh HD i386/Readme", "Hallo Welt\n");
+  folder.Write("outside", Thin(kX86_64, 3, kBundle, Width::Bits64, Order::Little));
+  fs::create_symlink("/Shared", root / "Applications/Linked");
+  fs::create_symlink("/Shared/tool", root / "Link");
+  fs::create_symlink("Loop", root / "Loop");
+  fs::create_symlink((folder.Path() / "outside").string(), root / "Host");
+  fs::create_symlink("..", root / "Up");  // ".." stops at the volume's root
+
+  const Output run = OurFile({"/Applications/PPC.app/Contents/MacOS/PPC", "/Applications/Linked/tool", "/Readme",
+                              "/Link", "/Loop", "/Loop/x", "/Up/outside", "/Host"},
+                             true, root.string());
+  EXPECT_EQ(run.out,
+            "/Applications/PPC.app/Contents/MacOS/PPC: Mach-O universal binary with 1 architecture\n"
+            "/Applications/PPC.app/Contents/MacOS/PPC (for architecture ppc):\tMach-O bundle ppc\n"
+            "/Applications/Linked/tool: Mach-O bundle ppc\n"
+            "/Readme: ASCII text\n"
+            "/Link: symbolic link to /Shared/tool\n"
+            "/Loop: broken symbolic link to Loop\n"
+            "/Loop/x: cannot open `/Loop/x' (Too many levels of symbolic links)\n"
+            "/Up/outside: cannot open `/Up/outside' (No such file or directory)\n"
+            "/Host: broken symbolic link to " + (folder.Path() / "outside").string() + "\n");
+  EXPECT_EQ(run.status, 0);
+  // Without the system's `file`, what it would describe is data, under the Mac's name too.
+  EXPECT_EQ(OurFile({"/Readme"}, false, root.string()).out, "/Readme: data\n");
 }

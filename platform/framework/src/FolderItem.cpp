@@ -15,25 +15,13 @@
 #include "framework/Picture.h"
 #include "framework/Text.h"
 #include "machine/Machine.h"
+#include "machine/VolumePath.h"
 
 namespace fs = std::filesystem;
 
 namespace fw {
 
 namespace {
-
-std::string Normalise(std::string path) {
-  if (path.empty()) return path;
-  fs::path p(path);
-  if (p.is_relative()) {
-    std::error_code ec;
-    fs::path base = fs::current_path(ec);
-    if (!ec) p = base / p;
-  }
-  std::string out = p.lexically_normal().string();
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
 
 using Names = std::vector<std::string>;
 
@@ -84,7 +72,20 @@ bool IsUnreserved(unsigned char c) {
 
 }  // namespace
 
-FolderItem::FolderItem(std::string nativePath) : path_(Normalise(std::move(nativePath))) {}
+FolderItem::FolderItem(std::string nativePath) : path_(machine::AbsolutePath(nativePath)) {}
+
+Ref<FolderItem> FolderItem::Resolved(const std::string& nativePath, bool followLast) {
+  const auto resolved = machine::ResolveNative(machine::BootVolumeRoot(), nativePath,
+                                               followLast ? machine::LastLink::Follow : machine::LastLink::Keep);
+  Ref<FolderItem> item = New<FolderItem>(resolved ? *resolved : nativePath);
+  item->missing_ = !resolved;
+  return item;
+}
+
+std::optional<std::string> FolderItem::ReadablePath() const {
+  if (missing_) return std::nullopt;
+  return machine::ResolveNative(machine::BootVolumeRoot(), path_, machine::LastLink::Follow);
+}
 
 Ref<FolderItem> FolderItem::FromNativePath(const std::string& nativePath) {
   if (nativePath.empty()) return nullptr;
@@ -92,12 +93,9 @@ Ref<FolderItem> FolderItem::FromNativePath(const std::string& nativePath) {
 }
 
 std::string FolderItem::POSIXPath() const {
-  std::string root = machine::BootVolumeRoot();
-  if (root == "/") return path_;
-  if (path_ == root) return "/";
-  if (path_.size() > root.size() && path_.compare(0, root.size(), root) == 0 && path_[root.size()] == '/')
-    return path_.substr(root.size());
-  return path_;
+  const std::string root = machine::BootVolumeRoot();
+  if (root == "/" || !machine::LiesInVolume(root, path_)) return path_;
+  return path_ == root ? "/" : path_.substr(root.size());
 }
 
 std::string FolderItem::URLPath() const { return detail::FileURL(POSIXPath(), Directory()); }
@@ -120,7 +118,7 @@ std::string detail::FileURL(const std::string& path, bool folder) {
 
 std::string FolderItem::ShellPath() const {
   std::string out = "'";
-  for (char c : path_) {
+  for (char c : POSIXPath()) {
     if (c == '\'') out += "'\\''";
     else out += c;
   }
@@ -142,27 +140,36 @@ std::string FolderItem::DisplayName() const {
 
 bool FolderItem::Exists() const {
   struct stat st;
-  return lstat(path_.c_str(), &st) == 0;
+  return !missing_ && lstat(path_.c_str(), &st) == 0;
 }
 
 bool FolderItem::Directory() const {
   std::error_code ec;
-  return fs::is_directory(fs::symlink_status(path_, ec));
+  return !missing_ && fs::is_directory(fs::symlink_status(path_, ec));
 }
 
 bool FolderItem::IsAlias() const {
   std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(path_, ec));
+  return !missing_ && fs::is_symlink(fs::symlink_status(path_, ec));
 }
 
 int64_t FolderItem::Length() const {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(path_, ec))) return 0;
-  auto size = fs::file_size(path_, ec);
-  return ec ? 0 : static_cast<int64_t>(size);
+  struct stat st;
+  if (missing_ || lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<int64_t>(st.st_size);
 }
 
-std::string FolderItem::MacType() const { return machine::TypeCode(path_); }
+std::string FolderItem::MacType() const { return missing_ ? std::string() : machine::TypeCode(path_); }
+
+bool FolderItem::SameFolder(const FolderItem& other) const {
+  // Only an alias needs resolving: asking a folder who it is reads nothing of it.
+  auto place = [](const FolderItem& item) { return item.IsAlias() ? item.ReadablePath() : item.path_; };
+  const std::optional<std::string> mine = missing_ ? std::nullopt : place(*this);
+  const std::optional<std::string> theirs = other.missing_ ? std::nullopt : place(other);
+  struct stat a, b;
+  return mine && theirs && stat(mine->c_str(), &a) == 0 && stat(theirs->c_str(), &b) == 0 && S_ISDIR(a.st_mode) &&
+         S_ISDIR(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 int FolderItem::Count() const {
   if (!Directory()) return 0;
@@ -179,14 +186,17 @@ Ref<FolderItem> FolderItem::TrueItem(int index) const {
 Ref<FolderItem> FolderItem::Item(int index) const {
   Ref<FolderItem> item = TrueItem(index);
   if (!item || !item->IsAlias()) return item;
-  std::error_code ec;
-  fs::path target = fs::canonical(item->path_, ec);
-  return ec ? nullptr : New<FolderItem>(target.string());
+  return Resolved(item->path_, true);
 }
 
 Ref<FolderItem> FolderItem::Child(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return nullptr;
-  return New<FolderItem>((fs::path(path_) / name).string());
+  const std::string path = path_ == "/" ? "/" + name : path_ + "/" + name;
+  if (missing_) return Resolved(path, true);  // still missing, named as asked
+  // The folders above are no links: only a link here, or in this item's place, has to be resolved.
+  struct stat st;
+  if (!IsAlias() && (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))) return New<FolderItem>(path);
+  return Resolved(path, true);
 }
 
 Ref<FolderItem> FolderItem::Parent() const {
@@ -198,13 +208,16 @@ Ref<FolderItem> FolderItem::Parent() const {
 
 Ref<Picture> FolderItem::OpenAsPicture() const {
   seams::PictureRead(path_);
+  const auto path = ReadablePath();
   std::error_code ec;
-  if (!fs::is_regular_file(path_, ec)) return nullptr;
-  return Picture::FromFile(path_);
+  if (!path || !fs::is_regular_file(*path, ec)) return nullptr;
+  return Picture::FromFile(*path);
 }
 
 std::string FolderItem::ReadAll() const {
-  std::ifstream in(path_, std::ios::binary);
+  const auto path = ReadablePath();
+  if (!path) return {};
+  std::ifstream in(*path, std::ios::binary);
   if (!in) return {};
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -216,10 +229,15 @@ Ref<FolderItem> Volume(int index) {
 
 Ref<FolderItem> GetFolderItem(const std::string& path, int pathType) {
   if (path.empty() || pathType != 1) return nullptr;
-  // Taken from the volume's root, ".." stops at the root: the path cannot climb out of the volume.
-  std::string inside = fs::path("/" + path).lexically_normal().string();
-  std::string root = machine::BootVolumeRoot();
-  return FolderItem::FromNativePath(root == "/" ? inside : root + inside);
+  // Taken from the volume's root, links resolved inside it: the path cannot lead out of the volume.
+  const std::string root = machine::BootVolumeRoot();
+  const auto resolved = machine::ResolveInVolume(root, path, machine::LastLink::Follow);
+  if (resolved) return FolderItem::FromNativePath(machine::NativePathOf(root, *resolved));
+  // A loop: the item is missing, named by the path as asked.
+  const std::string asked = fs::path("/" + path).lexically_normal().string();
+  Ref<FolderItem> missing = New<FolderItem>(machine::NativePathOf(root, asked));
+  missing->missing_ = true;
+  return missing;
 }
 
 Ref<FolderItem> SpecialFolder::Applications() {

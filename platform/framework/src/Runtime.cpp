@@ -21,6 +21,7 @@
 #include "framework/Dialogs.h"
 #include "framework/System.h"
 #include "framework/Window.h"
+#include "machine/Machine.h"
 
 namespace fw::Runtime {
 
@@ -86,6 +87,8 @@ std::string TrapFatalErrors(const std::string& executable) {
 
 void Initialise(int& argc, char** argv) {
   if (g_app || QCoreApplication::instance()) return;
+  // A boot volume given by a relative path stays the same volume, for us and the commands we start.
+  machine::SettleBootVolumeRoot();
   // From here on a crash shows its report, as it would for any program of the system; a process
   // without the helper (a test, a tool) keeps the system's default.
   std::error_code ec;

@@ -6,6 +6,7 @@
 #include <plist/plist.h>
 
 #include "FileRead.h"
+#include "machine/VolumePath.h"
 
 namespace machine {
 
@@ -30,8 +31,18 @@ bool EndsWithAppIgnoringCase(const std::string& name) {
   return name.size() > 4 && EqualsIgnoringAsciiCase(std::string_view(name).substr(name.size() - 4), ".app");
 }
 
-bool BundleHasIdentifier(const fs::path& bundle, std::string_view bundleId) {
-  const auto info = InfoPlist::Read((bundle / "Contents" / "Info.plist").string());
+// Where `path` leads inside the volume at `root`, links followed; nullopt for a loop.
+std::optional<std::string> InVolume(const std::string& root, const std::string& path) {
+  return ResolveNative(root, path, LastLink::Follow);
+}
+
+std::optional<InfoPlist> ReadInVolume(const std::string& root, const std::string& path) {
+  const auto resolved = InVolume(root, path);
+  return resolved ? InfoPlist::Read(*resolved) : std::nullopt;
+}
+
+bool BundleHasIdentifier(const std::string& root, const fs::path& bundle, std::string_view bundleId) {
+  const auto info = ReadInVolume(root, (bundle / "Contents" / "Info.plist").string());
   if (!info) return false;
   const auto id = info->String("CFBundleIdentifier");
   return id && EqualsIgnoringAsciiCase(*id, bundleId);
@@ -88,12 +99,13 @@ bool IsPlainFileName(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-// The regular file `name` (a plain name) in `folder`, links followed.
-std::optional<std::string> FileIn(const std::string& folder, const std::optional<std::string>& name) {
+// The regular file `name` (a plain name) in `folder`, links followed inside the volume at `root`.
+std::optional<std::string> FileIn(const std::string& root, const std::string& folder,
+                                  const std::optional<std::string>& name) {
   if (!name || !IsPlainFileName(*name)) return std::nullopt;
-  std::string path = folder + "/" + *name;
+  const auto path = InVolume(root, folder + "/" + *name);
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  if (!path || !fs::is_regular_file(fs::symlink_status(*path, ec))) return std::nullopt;
   return path;
 }
 
@@ -102,38 +114,44 @@ std::optional<std::string> FileIn(const std::string& folder, const std::optional
 std::optional<Bundle> Bundle::Open(const std::string& folder) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(folder, ec))) return std::nullopt;
-  const std::string contents = folder + "/Contents";
-  if (auto info = InfoPlist::Read(contents + "/Info.plist"))
-    return Bundle(folder, contents, contents + "/MacOS", std::move(*info));
-  if (auto info = InfoPlist::Read(folder + "/Info.plist")) return Bundle(folder, folder, folder, std::move(*info));
+  std::string root = BootVolumeRoot();
+  const std::string at = AbsolutePath(folder);
+  if (const auto contents = InVolume(root, at + "/Contents")) {
+    if (auto info = ReadInVolume(root, *contents + "/Info.plist"))
+      return Bundle(std::move(root), folder, *contents, *contents + "/MacOS", std::move(*info));
+  }
+  if (auto info = ReadInVolume(root, at + "/Info.plist"))
+    return Bundle(std::move(root), folder, at, at, std::move(*info));
   return std::nullopt;
 }
 
 std::optional<std::string> Bundle::Identifier() const { return info_.String("CFBundleIdentifier"); }
 
 std::optional<std::string> Bundle::ExecutablePath() const {
-  return FileIn(executableFolder_, info_.String("CFBundleExecutable"));
+  return FileIn(root_, executableFolder_, info_.String("CFBundleExecutable"));
 }
 
 std::optional<std::string> Bundle::IconFilePath() const {
   std::optional<std::string> name = info_.String("CFBundleIconFile");
   if (name && fs::path(*name).extension().empty()) *name += ".icns";
-  return FileIn(contents_ + "/Resources", name);
+  return FileIn(root_, contents_ + "/Resources", name);
 }
 
 std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId) {
   if (bundleId.empty()) return std::nullopt;
   try {
-    std::vector<fs::path> level{fs::path(root) / "Applications"};
+    const std::string volume = AbsolutePath(root);
+    const auto applications = InVolume(volume, NativePathOf(volume, "/Applications"));
     std::error_code ec;
-    if (!fs::is_directory(level.front(), ec)) return std::nullopt;
+    if (!applications || !fs::is_directory(fs::symlink_status(*applications, ec))) return std::nullopt;
+    std::vector<fs::path> level{*applications};
 
     for (int depth = 1; depth <= kMaxBundleDepth && !level.empty(); ++depth) {
       std::vector<fs::path> next;
       for (const fs::path& dir : level) {
         for (fs::path& sub : SubFolders(dir)) {
           if (EndsWithAppIgnoringCase(sub.filename().string())) {
-            if (BundleHasIdentifier(sub, bundleId)) return sub.string();
+            if (BundleHasIdentifier(volume, sub, bundleId)) return sub.string();
           } else if (depth < kMaxBundleDepth) {
             next.push_back(std::move(sub));
           }

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "FileRead.h"
+#include "machine/VolumePath.h"
 
 namespace machine {
 
@@ -191,9 +192,7 @@ void SetProfileForTesting(std::optional<Profile> profile) {
 std::string BootVolumeRoot() {
   const char* env = std::getenv("MACSIM_ROOT");
   if (!env || !*env) return "/";
-  std::string root(env);
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root;
+  return AbsolutePath(env);
 }
 
 }  // namespace machine

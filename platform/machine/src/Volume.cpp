@@ -1,6 +1,7 @@
 #include "machine/Machine.h"
+#include "machine/VolumePath.h"
 
-#include <filesystem>
+#include <cstdlib>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -8,26 +9,6 @@
 namespace machine {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Absolute, lexically normalised, without a trailing slash (except "/").
-std::string NormalisedPath(const std::string& path) {
-  std::error_code ec;
-  fs::path p = fs::absolute(path, ec);
-  if (ec) return {};
-  std::string s = p.lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-
-bool LiesInside(const std::string& path, const std::string& root) {
-  const std::string p = NormalisedPath(path);
-  const std::string r = NormalisedPath(root);
-  if (p.empty() || r.empty()) return false;
-  if (r == "/") return true;
-  return p == r || (p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/');
-}
 
 int64_t BlocksToKB(uint64_t blocks, uint64_t blockSize) {
   uint64_t bytes = 0;
@@ -49,7 +30,7 @@ int64_t VolumeKB(const std::string& path, Measure measure) {
   if (::stat(path.c_str(), &st) != 0) return 0;
 
   const char* key = measure == Measure::Total ? "disk_total_kb" : "disk_free_kb";
-  if (const auto v = Profile::Current().AcceptedInt(key); v && LiesInside(path, BootVolumeRoot())) return *v;
+  if (const auto v = Profile::Current().AcceptedInt(key); v && LiesInVolume(BootVolumeRoot(), AbsolutePath(path))) return *v;
 
   struct statvfs vfs {};
   if (::statvfs(path.c_str(), &vfs) != 0) return 0;
@@ -58,6 +39,11 @@ int64_t VolumeKB(const std::string& path, Measure measure) {
 }
 
 }  // namespace
+
+void SettleBootVolumeRoot() {
+  const char* env = std::getenv("MACSIM_ROOT");
+  if (env && *env) ::setenv("MACSIM_ROOT", BootVolumeRoot().c_str(), 1);
+}
 
 int64_t VolumeSizeKB(const std::string& path) { return VolumeKB(path, Measure::Total); }
 int64_t VolumeFreeKB(const std::string& path) { return VolumeKB(path, Measure::Free); }

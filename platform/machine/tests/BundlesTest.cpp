@@ -247,3 +247,76 @@ TEST_F(BundlesTest, BundleLayoutsIdentifiersAndExecutables) {
 
 }  // namespace
 }  // namespace machine
+
+namespace machine {
+namespace {
+
+// A bundle on the boot volume reads its Contents, Info.plist, executable and icon through links
+// resolved inside the volume: an absolute target starts at its root, ".." stops there, and a
+// loop leads nowhere. Nothing beside the volume is ever read, however a link names it.
+TEST_F(BundlesTest, LinksInABundleResolveInsideTheVolume) {
+  using Strings = std::map<std::string, std::string>;
+  const std::string volume = Path("Mac"), outside = Path("outside");
+  const Strings full = {{"CFBundleIdentifier", "com.example.Full"}, {"CFBundleExecutable", "Full"},
+                        {"CFBundleIconFile", "Full"}};
+  auto bundle = [&](const std::string& folder) {
+    WriteFile(folder + "/Contents/Info.plist", MakeInfoPlist(full, Format::Xml));
+    WriteFile(folder + "/Contents/MacOS/Full", "binary");
+    WriteFile(folder + "/Contents/Resources/Full.icns", "icon");
+  };
+  auto link = [](const std::string& target, const std::string& at) {
+    std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+    std::filesystem::remove_all(at);
+    std::filesystem::create_symlink(target, at);
+  };
+  bundle(outside + "/Escape.app");
+  bundle(volume + "/Shared/Kept.app");
+  WriteFile(volume + "/Shared/Full", "binary");
+
+  link("/Shared/Kept.app/Contents", volume + "/Linked.app/Contents");
+  link(outside + "/Escape.app/Contents", volume + "/Escape.app/Contents");
+  link("../../outside/Escape.app/Contents", volume + "/Climb.app/Contents");  // ".." stops at the root
+  link("Contents", volume + "/Loop.app/Contents");
+  bundle(volume + "/Plist.app");
+  link(outside + "/Escape.app/Contents/Info.plist", volume + "/Plist.app/Contents/Info.plist");
+  bundle(volume + "/Files.app");
+  link("/Shared/Full", volume + "/Files.app/Contents/MacOS/Full");
+  link(outside + "/Escape.app/Contents/Resources/Full.icns", volume + "/Files.app/Contents/Resources/Full.icns");
+
+  testing::ScopedEnv root("MACSIM_ROOT", volume);
+  using Opt = std::optional<std::string>;
+  const struct {
+    const char* folder;
+    bool bundle;
+    Opt executable, icon;
+  } cases[] = {
+      {"Linked.app", true, volume + "/Shared/Kept.app/Contents/MacOS/Full",
+       volume + "/Shared/Kept.app/Contents/Resources/Full.icns"},
+      {"Escape.app", false, {}, {}},
+      {"Climb.app", false, {}, {}},
+      {"Loop.app", false, {}, {}},
+      {"Plist.app", false, {}, {}},
+      {"Files.app", true, volume + "/Shared/Full", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto opened = Bundle::Open(volume + "/" + c.folder);
+    ASSERT_EQ(opened.has_value(), c.bundle);
+    if (!opened) continue;
+    EXPECT_EQ(opened->ExecutablePath(), c.executable);
+    EXPECT_EQ(opened->IconFilePath(), c.icon);
+  }
+
+  // Launch Services looks in the Applications folder the volume's link names, and reads no
+  // Info.plist outside the volume.
+  link("/Shared", volume + "/Applications");
+  EXPECT_EQ(FindApplicationByBundleId(volume, "com.example.Full"), volume + "/Shared/Kept.app");
+  std::filesystem::remove_all(volume + "/Shared/Kept.app");
+  link(outside + "/Escape.app/Contents", volume + "/Shared/Out.app/Contents");
+  EXPECT_EQ(FindApplicationByBundleId(volume, "com.example.Full"), std::nullopt);
+  link(outside, volume + "/Applications");
+  EXPECT_EQ(FindApplicationByBundleId(volume, "com.example.Full"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace machine

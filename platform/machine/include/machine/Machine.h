@@ -72,9 +72,14 @@ void SetProfileForTesting(std::optional<Profile> profile);
 // until called again with an empty function.
 void SetLogForTesting(std::function<void(const std::string&)> sink);
 
-// The boot volume's root folder: $MACSIM_ROOT if set and non-empty, else "/". Trailing slashes are removed except for
-// "/" itself. Read on every call.
+// The boot volume's root folder: $MACSIM_ROOT if set and non-empty, else "/"; absolute (a relative folder is taken
+// from the current folder) and lexically normalised, without trailing slashes except for "/" itself. Read on every
+// call.
 std::string BootVolumeRoot();
+// Sets $MACSIM_ROOT to its absolute form (BootVolumeRoot), so that a relative folder names the same volume whatever
+// the process's current folder later becomes, in the process and in the commands it starts. A program calls it once
+// as it starts, before any thread; unset or empty, the variable is left alone.
+void SettleBootVolumeRoot();
 
 // Processor clock in Hz: profile cpu_hz, else cpu0's cpuinfo_max_freq (kHz) from cpufreq, else the first "cpu MHz"
 // of /proc/cpuinfo, else 0.
@@ -159,8 +164,8 @@ int RunOpenCLHelper(int fd);
 //  - A folder whose name ends in ".app" (any case) is a bundle: it is checked and never descended into.
 //  - Depth: a bundle directly inside Applications is at depth 1; bundles down to depth 4 are found
 //    (Applications/a/b/c/X.app), deeper ones are not.
-//  - Symlinked folders below Applications are not followed (Applications itself may be a link); unreadable folders
-//    are skipped.
+//  - Symlinked folders below Applications are not followed (Applications itself may be a link, resolved inside the
+//    volume at `root`, as each bundle's Contents and Info.plist are); unreadable folders are skipped.
 //  - The search goes level by level, names in byte order, so the shallowest match wins.
 // Returns the host path of the .app folder; nullopt when not found, when `bundleId` is empty or Applications is absent.
 std::optional<std::string> FindApplicationByBundleId(const std::string& root, std::string_view bundleId);
@@ -197,10 +202,13 @@ class InfoPlist {
 //    Contents/Resources/.
 //  - Flat layout of old bundles (no Contents folder): <folder>/Info.plist, the executable beside it,
 //    resources in <folder>/Resources/.
-// The folder itself must be a real folder, not a symbolic link to one. File names taken from the
-// Info.plist (CFBundleExecutable, CFBundleIconFile) must be plain names: one that is empty, ".", ".."
-// or holds a '/' or a NUL byte names nothing, so a name read from the plist cannot climb out of the
-// bundle's folders.
+// The folder itself must be a real folder, not a symbolic link to one. Links inside it (Contents,
+// Info.plist, the executable, the icon) are followed inside the boot volume when the folder lies in
+// it (see VolumePath.h): an absolute target starts at the volume's root, ".." stops there, a loop
+// leads nowhere; nothing outside the volume is ever read. File names taken from the Info.plist
+// (CFBundleExecutable, CFBundleIconFile) must be plain names: one that is empty, ".", ".." or holds
+// a '/' or a NUL byte names nothing, so a name read from the plist cannot climb out of the bundle's
+// folders.
 class Bundle {
  public:
   // nullopt when `folder` is no folder (or a link) or has no Info.plist that InfoPlist can read.
@@ -210,19 +218,21 @@ class Bundle {
   const InfoPlist& Info() const { return info_; }
   // CFBundleIdentifier; nullopt when absent or not a string.
   std::optional<std::string> Identifier() const;
-  // The file CFBundleExecutable names; nullopt when the key is absent, the name is not a plain name, or
-  // no regular file (links followed) is there.
+  // The file CFBundleExecutable names, at the place its links lead; nullopt when the key is absent, the
+  // name is not a plain name, or no regular file (links followed) is there.
   std::optional<std::string> ExecutablePath() const;
   // The icon file CFBundleIconFile names in the resources folder (".icns" added to a name without
   // extension); nullopt when absent, not a plain name, or no regular file is there.
   std::optional<std::string> IconFilePath() const;
 
  private:
-  Bundle(std::string folder, std::string contents, std::string executableFolder, InfoPlist info)
-      : folder_(std::move(folder)),
+  Bundle(std::string root, std::string folder, std::string contents, std::string executableFolder, InfoPlist info)
+      : root_(std::move(root)),
+        folder_(std::move(folder)),
         contents_(std::move(contents)),
         executableFolder_(std::move(executableFolder)),
         info_(std::move(info)) {}
+  std::string root_;  // the boot volume's root when the bundle was opened
   std::string folder_;
   std::string contents_;          // the folder that holds Info.plist and Resources
   std::string executableFolder_;  // Contents/MacOS, or the folder itself when flat
