@@ -50,22 +50,19 @@ void Programme::Layout() { DeclareScanWindow(*this, "Installierte Power-PC-Progr
 void Programme::CreateControls() { CreateControls0(); }
 
 void Programme::CreateControls0() {
-  AddLettering(*this);
-  AddScanList(*this, 3, "20,30%", " \tName\tim Ordner")->Change.Bind(this, &Programme::List_Change);
-  {
-    fw::Ref<fw::SpotlightQuery> c = fw::New<fw::SpotlightQuery>();
-    AddControl("SpotlightQuery1", c);
-    c->Changed.Bind(this, &Programme::SpotlightQuery1_Changed);
-  }
-  AddFootLabel(*this, "StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen.");
-  AddRevealButton(*this)->Action.Bind(this, &Programme::RevealButton_Action);
-  AddScanTimer(*this)->Action.Bind(this, &Programme::Timer1_Action);
-  AddScanBar(*this, 6);
-  AddScanBanner(*this);
-  AddFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
-  fw::Ref<fw::Canvas> help = AddScanHelp(*this, "hRAM");
-  help->MouseDown.Bind(this, &Programme::hRAM_MouseDown);
-  help->MouseUp.Bind(this, &Programme::hRAM_MouseUp);
+  static const ControlRow kControls[] = {
+      ScanLettering(),
+      HitList(" \tName\tim Ordner", 3, "20,30%").OnChange(&Programme::List_Change),
+      Query("SpotlightQuery1").On(&fw::SpotlightQuery::Changed, &Programme::SpotlightQuery1_Changed),
+      FootLabel("StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen."),
+      FinderButton().OnAction(&Programme::RevealButton_Action),
+      ScanTimer().OnAction(&Programme::Timer1_Action),
+      ScanBar(6),
+      ScanBanner(),
+      FootLabel("StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen."),
+      ScanHelp("hRAM").OnClick(&Programme::hRAM_MouseDown, &Programme::hRAM_MouseUp),
+  };
+  BuildControls(*this, kControls);
 }
 
 // ---- controls ------------------------------------------------------------------------------
