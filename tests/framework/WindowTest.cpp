@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QToolButton>
 #include <fstream>
 
@@ -330,6 +333,31 @@ TEST_F(WindowTest, AMenuBarLoadsNoImagePlugInAndItsOverflowButtonShowsTheStylesI
   ASSERT_FALSE(expected.isNull());
   EXPECT_FALSE(overflow->icon().isNull());
   EXPECT_EQ(overflow->icon().pixmap(16).toImage(), expected);
+}
+
+// A screen reader reaches widgets through Qt's cache of accessibility interfaces: a control's
+// widget that goes must leave none behind there, for a later widget at the same address.
+TEST_F(WindowTest, AControlsWidgetThatGoesLeavesNoAccessibleInterfaceBehind) {
+  struct Asked : Window {
+    void CreateControls() override {
+      Ref<PushButton> b = New<PushButton>();
+      AddControl("B", b);
+      b->Caption = "Verschwindet";
+    }
+  };
+  Ref<Asked> w = ImplicitInstance<Asked>();
+  QPointer<QWidget> widget;
+  for (QWidget* candidate : QApplication::allWidgets())
+    if (auto* button = qobject_cast<QPushButton*>(candidate); button && button->text() == "Verschwindet") widget = button;
+  ASSERT_TRUE(widget);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  ASSERT_TRUE(face);
+  const QAccessible::Id id = QAccessible::uniqueId(face);
+  w->Close();
+  w = nullptr;
+  ft::ProcessEvents();
+  ASSERT_FALSE(widget) << "the widget is gone";
+  EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
 }
 
 TEST_F(WindowTest, TimersFireOnTheEventLoopAndStopWithTheirWindow) {
