@@ -9,7 +9,9 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "framework/Framework.h"
 #include "framework/Runtime.h"
@@ -285,6 +287,44 @@ TEST_F(WindowTest, MenuCommandsGoToTheFrontWindowThenTheApplication) {
   EXPECT_EQ(ft::QuitCode(), 0);
   EXPECT_EQ(ft::ShownMenuTitles(*plain), std::vector<std::string>{"Ablage"});
   EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
+}
+
+// A screen reader names a canvas after its picture, the underscores read as spaces; the name
+// follows the picture.
+TEST_F(WindowTest, ACanvasIsNamedAfterItsPicture) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("canvas-names-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path resources = std::filesystem::path(WENDRIK_SOURCE_DIR) / "Resources";
+  // The green bar's file name is stored decomposed, as the Mac stores it.
+  for (const char* file : {"Anzeigebalken_gru\u0308n.png", "button_fragezeichen.png", "Schrift-ZRV.png"})
+    std::filesystem::copy_file(resources / file, folder / file);
+  struct Pictured : Window {
+    void CreateControls() override {
+      Ref<Canvas> c = New<Canvas>();
+      AddControl("C", c);
+      c->Width = 133;
+      c->Height = 18;
+    }
+  };
+  Ref<Pictured> w = ImplicitInstance<Pictured>();
+  Ref<Canvas> canvas = w->ControlAs<Canvas>("C");
+  EXPECT_EQ(ft::AccessibleName(*canvas), "") << "no picture, no name";
+  const std::vector<std::pair<Ref<Picture>, std::string>> cases = {
+      {Picture::FromFile((folder / "Anzeigebalken_gru\u0308n.png").string()), "Anzeigebalken gr\u00fcn"},
+      {Picture::FromFile((folder / "button_fragezeichen.png").string()), "button fragezeichen"},
+      {Picture::FromFile((folder / "Schrift-ZRV.png").string()), "Schrift-ZRV"},
+      {New<Picture>(4, 4), ""},
+      {nullptr, ""},
+  };
+  for (const auto& [picture, name] : cases) {
+    SCOPED_TRACE(name);
+    if (!name.empty()) {
+      ASSERT_TRUE(picture);
+    }
+    canvas->Backdrop = picture;
+    EXPECT_EQ(ft::AccessibleName(*canvas), name);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 namespace {

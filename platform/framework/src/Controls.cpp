@@ -263,7 +263,12 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
 }
 
 Canvas::Canvas() : Control(detail::NewCanvasNative(this)) {
-  OnWrite(Backdrop, [this](const Ref<Picture>&) { Refresh(); });
+  OnWrite(Backdrop, [this](const Ref<Picture>& picture) {
+    // A screen reader names the canvas after its picture, the underscores read as spaces.
+    QString name = picture ? QString::fromStdString(picture->Name()) : QString();
+    Native().widget->setAccessibleName(name.replace(u'_', u' '));
+    Refresh();
+  });
   OnWrite(AcceptFocus, [this](const bool& f) { Native().widget->setFocusPolicy(f ? Qt::StrongFocus : Qt::NoFocus); });
 }
 

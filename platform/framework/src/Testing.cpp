@@ -1,5 +1,6 @@
 #include "framework/Testing.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -298,6 +299,12 @@ void ResizeByUser(Window& window, int width, int height) {
 
 void ClickCloseBox(Window& window) {
   if (QWidget* frame = window.Native().frame) frame->close();
+}
+
+std::string AccessibleName(Control& control) {
+  QWidget* w = control.Native().widget;
+  QAccessibleInterface* face = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  return face ? face->text(QAccessible::Name).toStdString() : std::string();
 }
 
 int QuitCode() { return Application::Quitting() ? detail::QuitCode() : -1; }
