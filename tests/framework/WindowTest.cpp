@@ -289,6 +289,55 @@ TEST_F(WindowTest, MenuCommandsGoToTheFrontWindowThenTheApplication) {
   EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
 }
 
+namespace {
+struct SizedWindow : Window {
+  bool resizeable = false;
+  bool withMenuBar = true;
+  void Layout() override {
+    if (withMenuBar) {
+      Ref<fw::MenuBar> bar = New<fw::MenuBar>();
+      Ref<MenuItem> file = New<MenuItem>();
+      file->Name = "FileMenu";
+      file->Text = "Ablage";
+      bar->Append(file);
+      MenuBar = bar;
+    }
+    Width = 640;
+    Height = 477;
+    MinWidth = 600;
+    MinHeight = 400;
+    MaxWidth = 700;
+    MaxHeight = 500;
+    Resizeable = resizeable;
+  }
+};
+}  // namespace
+
+// The window manager gets limits of the whole frame, the menu bar included: a fixed window is as
+// large at most as it is at least; a resizable one keeps the room of its menu bar at both ends.
+TEST_F(WindowTest, TheNativeSizeLimitsCountTheMenuBarAtBothEnds) {
+  for (bool resizeable : {false, true})
+    for (bool withMenuBar : {true, false}) {
+      SCOPED_TRACE(std::string(resizeable ? "resizable" : "fixed") + (withMenuBar ? ", menu bar" : ", no menu bar"));
+      Ref<SizedWindow> w = New<SizedWindow>();
+      w->resizeable = resizeable;
+      w->withMenuBar = withMenuBar;
+      w->Constructor();
+      ft::ProcessEvents();
+      const ft::SizeLimits limits = ft::NativeSizeLimits(*w);
+      const int bar = limits.minHeight - (resizeable ? 400 : 477);  // the menu bar's height
+      if (withMenuBar) {
+        EXPECT_GT(bar, 10) << "the menu bar lies above the content";
+      } else {
+        EXPECT_EQ(bar, 0);
+      }
+      EXPECT_EQ(limits.minWidth, resizeable ? 600 : 640);
+      EXPECT_EQ(limits.maxWidth, resizeable ? 700 : 640);
+      EXPECT_EQ(limits.maxHeight, (resizeable ? 500 : 477) + bar);
+      w->Close();
+    }
+}
+
 // A screen reader names a canvas after its picture, the underscores read as spaces; the name
 // follows the picture.
 TEST_F(WindowTest, ACanvasIsNamedAfterItsPicture) {

@@ -301,6 +301,15 @@ void ClickCloseBox(Window& window) {
   if (QWidget* frame = window.Native().frame) frame->close();
 }
 
+SizeLimits NativeSizeLimits(Window& window) {
+  QWidget* frame = window.Native().frame;
+  if (!frame) return {};
+  QWindow* native = frame->windowHandle();
+  QSize min = native ? native->minimumSize() : frame->minimumSize();
+  QSize max = native ? native->maximumSize() : frame->maximumSize();
+  return {min.width(), min.height(), max.width(), max.height()};
+}
+
 std::string AccessibleName(Control& control) {
   QWidget* w = control.Native().widget;
   QAccessibleInterface* face = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
