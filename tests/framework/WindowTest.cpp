@@ -289,6 +289,25 @@ TEST_F(WindowTest, MenuCommandsGoToTheFrontWindowThenTheApplication) {
   EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
 }
 
+// Show brings back a window the user minimised, in front and active.
+TEST_F(WindowTest, ShowRestoresAMinimisedWindowToTheFront) {
+  Ref<TraceWindow> trace = TraceWindow::Instance();
+  Ref<HiddenWindow> hidden = ImplicitInstance<HiddenWindow>();
+  hidden->Show();
+  for (Ref<Window> w : {Ref<Window>(trace), Ref<Window>(hidden)}) {
+    SCOPED_TRACE(w == Ref<Window>(trace) ? "shown when built" : "built hidden, shown later");
+    ft::Minimise(*w);
+    ASSERT_TRUE(ft::IsMinimised(*w));
+    Ref<Window> other = w == Ref<Window>(trace) ? Ref<Window>(hidden) : Ref<Window>(trace);
+    other->Show();
+    ASSERT_EQ(WindowList::Front(), other);
+    w->Show();
+    ft::ProcessEvents();
+    EXPECT_FALSE(ft::IsMinimised(*w));
+    EXPECT_EQ(WindowList::Front(), w);
+  }
+}
+
 namespace {
 struct SizedWindow : Window {
   bool resizeable = false;

@@ -205,6 +205,13 @@ TEST_F(AboutWindowTest, TheCommandRaisesTheOpenWindowAndBuildsNoSecond) {
   EXPECT_EQ(ChooseAbout(), about);
   EXPECT_EQ(fw::WindowList::Front(), Ref<fw::Window>(about));
   EXPECT_EQ(AboutWindowsOpen(), 1);
+
+  ft::Minimise(*about);
+  other->Show();
+  EXPECT_EQ(ChooseAbout(), about);
+  EXPECT_FALSE(ft::IsMinimised(*about)) << "a minimised About window comes back";
+  EXPECT_EQ(fw::WindowList::Front(), Ref<fw::Window>(about));
+  EXPECT_EQ(AboutWindowsOpen(), 1);
 }
 
 // A nil executable folder raises in the first call, through the text area's Open event to the

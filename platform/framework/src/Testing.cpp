@@ -301,6 +301,18 @@ void ClickCloseBox(Window& window) {
   if (QWidget* frame = window.Native().frame) frame->close();
 }
 
+void Minimise(Window& window) {
+  if (QWidget* frame = window.Native().frame) frame->showMinimized();
+  QApplication::processEvents();
+}
+
+bool IsMinimised(Window& window) {
+  QWidget* frame = window.Native().frame;
+  if (!frame) return false;
+  QWindow* native = frame->windowHandle();
+  return frame->isMinimized() || (native && native->windowStates().testFlag(Qt::WindowMinimized));
+}
+
 SizeLimits NativeSizeLimits(Window& window) {
   QWidget* frame = window.Native().frame;
   if (!frame) return {};

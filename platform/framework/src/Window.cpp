@@ -390,9 +390,12 @@ void Window::OpenWindow() {
   if (closed_) return;
   Ref<Window> keep(this);
   native_->RebuildMenuBar();
-  native_->frame->show();
-  native_->frame->raise();
-  native_->frame->activateWindow();
+  // A minimised window comes back as it was before, maximised or not.
+  QMainWindow* frame = native_->frame;
+  if (frame->windowState() & Qt::WindowMinimized) frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
+  frame->show();
+  frame->raise();
+  frame->activateWindow();
   WindowList::Add(keep);
   if (open_) return;
   open_ = true;

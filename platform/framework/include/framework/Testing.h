@@ -136,6 +136,9 @@ void ResizeByUser(Window& window, int width, int height);
 namespace fw::testing {
 // The window's close box, as the user clicks it.
 void ClickCloseBox(Window& window);
+// Minimises the window as its minimise button does, and whether the native window is minimised.
+void Minimise(Window& window);
+bool IsMinimised(Window& window);
 // The limits of the frame's size (menu bar included) that the native window gives the window
 // manager.
 struct SizeLimits {
