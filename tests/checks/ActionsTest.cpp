@@ -282,6 +282,27 @@ TEST_F(ForumTest, EachClickWithoutOptionLoadsThePageIntoTheOneForumWindow) {
   EXPECT_TRUE(ft::ShownURLs().empty());
 }
 
+// The forum window registers no "Schließen" of its own: the command closes it, and only it.
+TEST_F(ForumTest, SchliessenClosesTheForumWindowAndLeavesTheMainWindowOpen) {
+  for (const char* how : {"Ctrl+W", "menu"}) {
+    SCOPED_TRACE(how);
+    ClickFehlerMelden(false);
+    Ref<ForumFenster> forum = fw::Cast<ForumFenster>(fw::WindowList::Implicit(typeid(ForumFenster)));
+    ASSERT_TRUE(forum);
+    ASSERT_EQ(fw::WindowList::Front().Get(), forum.Get());
+    if (std::string(how) == "menu") {
+      EXPECT_TRUE(fw::DoMenuCommand("FileClose"));
+    } else {
+      ft::PressKey(*forum, "Ctrl+W");
+    }
+    ft::ProcessEvents();
+    EXPECT_TRUE(forum->IsClosed());
+    EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 0);
+    EXPECT_TRUE(main->IsOpen());
+    EXPECT_EQ(ft::QuitCode(), -1);
+  }
+}
+
 TEST_F(ForumTest, WithOptionHeldAnOpenForumWindowIsNeitherRaisedNorLoaded) {
   ClickFehlerMelden(false);
   Ref<ForumFenster> forum = fw::Cast<ForumFenster>(fw::WindowList::Implicit(typeid(ForumFenster)));

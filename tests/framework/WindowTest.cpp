@@ -273,20 +273,27 @@ TEST_F(WindowTest, MenuCommandsGoToTheFrontWindowThenTheApplication) {
   Ref<PlainWindow> plain = ImplicitInstance<PlainWindow>();
   plain->Show();
   EXPECT_EQ(WindowList::Front(), Ref<Window>(plain));
-  EXPECT_FALSE(DoMenuCommand("FileClose")) << "no handler in the front window, none in the application";
-  EXPECT_FALSE(trace->IsClosed());
+  EXPECT_EQ(ft::ShownMenuTitles(*plain), std::vector<std::string>{"Ablage"});
+  EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
   EXPECT_TRUE(DoMenuCommand("AppleAbout"));
   EXPECT_EQ(about, 1);
   EXPECT_FALSE(DoMenuCommand("EditUndo"));
 
+  // With no handler in the front window or the application, "FileClose" closes the front window.
+  EXPECT_TRUE(DoMenuCommand("FileClose"));
+  EXPECT_TRUE(plain->IsClosed());
+  EXPECT_FALSE(trace->IsClosed());
+  EXPECT_EQ(WindowList::Front(), Ref<Window>(trace));
+
+  // The front window's own handler comes first.
+  Ref<PlainWindow> again = ImplicitInstance<PlainWindow>();
   trace->Show();
   EXPECT_TRUE(DoMenuCommand("FileClose"));
   EXPECT_TRUE(trace->IsClosed());
+  EXPECT_FALSE(again->IsClosed());
   EXPECT_EQ(ft::QuitCode(), -1);
   EXPECT_TRUE(DoMenuCommand("FileQuit")) << "the framework quits for an unhandled quit item";
   EXPECT_EQ(ft::QuitCode(), 0);
-  EXPECT_EQ(ft::ShownMenuTitles(*plain), std::vector<std::string>{"Ablage"});
-  EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
 }
 
 // Show brings back a window the user minimised, in front and active.
