@@ -6,6 +6,7 @@
 #include <plist/plist.h>
 
 #include "FileRead.h"
+#include "PlistNesting.h"
 
 namespace machine {
 
@@ -14,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxInfoPlistBytes = 4 * 1024 * 1024;
+// Real property lists nest a handful of levels; libplist's recursion would not survive what a hostile one can do.
+constexpr int kMaxInfoPlistNesting = 512;
 constexpr int kMaxBundleDepth = 4;  // Applications/X.app is depth 1
 
 struct PlistDeleter {
@@ -57,6 +60,7 @@ std::vector<fs::path> SubFolders(const fs::path& dir) {
 
 std::optional<InfoPlist> InfoPlist::FromBytes(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes) return std::nullopt;
+  if (!internal::PlistNestingWithin(bytes, kMaxInfoPlistNesting)) return std::nullopt;
   plist_t raw = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
   std::shared_ptr<void> root(raw, PlistDeleter{});

@@ -109,6 +109,51 @@ TEST_F(BundlesTest, KeysWithANulCharacterAreNoHarm) {
   EXPECT_EQ(Find("com.example.missing"), std::nullopt);
 }
 
+// libplist recurses once per level while it reads a binary list and while it frees any list. A list nested deeper
+// than real ones ever are (512 levels, the top dictionary counting as one) is unreadable, and never reaches it: the
+// deepest cases here end the process otherwise. Wide lists of any size are no concern.
+TEST_F(BundlesTest, ListsNestedBeyondFiveHundredAndTwelveLevelsAreUnreadable) {
+  const std::map<std::string, std::string> strings = {{"CFBundleIdentifier", "com.example.nested"}};
+  // Closing tags hidden where libplist does not read them as tags must not count as closing.
+  auto hiding = [](const std::string& hidden) {
+    std::string out = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>CFBundleIdentifier</key><string>com.example.nested</string><key>Nested</key>";
+    for (int i = 0; i < 600; ++i) out += "<array>" + hidden;
+    for (int i = 0; i < 600; ++i) out += "</array>";
+    return out + "</dict></plist>\n";
+  };
+  std::string wide = "<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>com.example.nested</string>"
+                     "<key>Types</key><array>";
+  for (int i = 0; i < 5000; ++i) wide += "<dict><key>Name</key><array><string>x</string></array></dict>";
+  wide += "</array></dict></plist>";
+
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool readable;
+  } cases[] = {
+      {"xml, 512 levels", testing::NestedPlistBytes(strings, 512, Format::Xml), true},
+      {"xml, 513 levels", testing::NestedPlistBytes(strings, 513, Format::Xml), false},
+      {"xml, 250,000 levels", testing::NestedPlistBytes(strings, 250'000, Format::Xml), false},
+      {"binary, 512 levels", testing::NestedPlistBytes(strings, 512, Format::Binary), true},
+      {"binary, 513 levels", testing::NestedPlistBytes(strings, 513, Format::Binary), false},
+      {"binary, 120,000 levels", testing::NestedPlistBytes(strings, 120'000, Format::Binary), false},
+      {"closing tags in comments", hiding("<!-- </array> -->"), false},
+      {"closing tags in CDATA", hiding("<string><![CDATA[</array>]]></string>"), false},
+      {"closing tags in processing instructions", hiding("<?x \"?>\" </array> ?>"), false},
+      {"wide", wide, true},
+      {"empty containers", "<plist><dict><key>CFBundleIdentifier</key><string>com.example.nested</string>"
+                           "<key>a</key><array/><key>b</key><dict /><key>c</key><array></array></dict></plist>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_LE(c.bytes.size(), 4u * 1024 * 1024);
+    const auto info = InfoPlist::FromBytes(c.bytes);
+    EXPECT_EQ(info.has_value(), c.readable);
+    if (info) EXPECT_EQ(info->String("CFBundleIdentifier"), "com.example.nested");
+  }
+}
+
 TEST_F(BundlesTest, FindsBundlesByIdentifier) {
   App("Applications/Xml.app", "com.example.xml");
   App("Applications/Binary.app", "com.example.Binary", Format::Binary);
