@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PlistSupport.h"
 #include "TestSupport.h"
 #include "app/Startup.h"
 #include "checks/Rows.h"
@@ -278,5 +279,37 @@ TEST(DescribedMacBundleTest, TheOpenWindowsAreDumpedOnRequestAndWhenTheSessionEn
     EXPECT_EQ(program.Output().find("Unhandled"), std::string::npos) << program.Output();
     // Only the document is left: nothing half-written beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 1);
+  }
+}
+
+// Applications whose Info.plists nest far beyond real ones, claiming to be the App Store and read before it: the
+// bundle opens its window, and the App Store row reads as the volume's real App Store application decides.
+TEST(DescribedMacBundleTest, DeeplyNestedInfoPlistsInApplicationsAreNoApplications) {
+  using machine::testing::Format;
+  using machine::testing::NestedPlistBytes;
+  const std::map<std::string, std::string> claim = {{"CFBundleIdentifier", "com.apple.appstore"}};
+  for (bool appStore : {true, false}) {
+    SCOPED_TRACE(appStore ? "with the App Store" : "without the App Store");
+    TempDir volume, out;
+    MakeVolume(volume, appStore);
+    WriteFile(volume / "Applications/A Binary.app/Contents/Info.plist", NestedPlistBytes(claim, 120'000, Format::Binary));
+    WriteFile(volume / "Applications/A Xml.app/Contents/Info.plist", NestedPlistBytes(claim, 250'000, Format::Xml));
+    const std::string dump = out / "windows.json";
+    BundleProcess program({"MACSIM_MACHINE=" + kMacs + kMacBookProGerman.file, "MACSIM_ROOT=" + volume.path(),
+                           "LC_ALL=de_DE.UTF-8", "FW_WINDOW_DUMP=" + dump});
+    ASSERT_TRUE(program.WaitForLine("Mac Modell: MacBookPro8,1")) << program.Output();
+    program.Signal(SIGUSR1);
+    ASSERT_TRUE(program.WaitUntil([&] { return std::filesystem::exists(dump); })) << program.Output();
+    const auto windows = ParseWindowDump(ReadWhole(dump));
+    ASSERT_TRUE(windows && !windows->empty()) << ReadWhole(dump);
+    EXPECT_EQ((*windows)[0].cls, "MainWindow");
+    EXPECT_TRUE((*windows)[0].visible);
+    const DumpedControl* row = (*windows)[0].Control("iAppStore");
+    ASSERT_TRUE(row && row->text);
+    EXPECT_EQ(*row->text, appStore ? "Installiert" : "Fehlt");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0) << program.Output();
+    EXPECT_EQ(program.Output().find("Fatal signal"), std::string::npos) << program.Output();
+    EXPECT_EQ(program.Output().find("Unhandled"), std::string::npos) << program.Output();
   }
 }

@@ -192,11 +192,9 @@ class XmlPlist {
 
       if (name == "plist" || name == "/plist") continue;
       if (name == "array" || name == "dict") {
-        if (empty) {
-          if (depth == 0) return true;  // the whole list: libplist reads no further
-          continue;
-        }
-        if (++depth > limit) return false;
+        if (depth + 1 > limit) return false;  // an empty one is a level too
+        if (!empty) ++depth;
+        else if (depth == 0) return true;  // the whole list: libplist reads no further
         continue;
       }
       if (name == "/array" || name == "/dict") {
