@@ -313,3 +313,40 @@ TEST(DescribedMacBundleTest, DeeplyNestedInfoPlistsInApplicationsAreNoApplicatio
     EXPECT_EQ(program.Output().find("Unhandled"), std::string::npos) << program.Output();
   }
 }
+
+// The platform's log lines reach standard error with their control characters escaped: a model text holding terminal
+// escape sequences cannot clear or colour the terminal, and a NUL in a value no longer cuts off the reason after it.
+TEST(DescribedMacBundleTest, LogLinesReachStandardErrorEscaped) {
+  using namespace std::string_literals;
+  TempDir volume, dir;
+  MakeVolume(volume, true);
+  WriteFile(dir / "mac.machine", "model = \x1b[2J\x1b[31mMacBookPro8,1\x1b[0m\ncpu_hz = 2\0GHz\n"s);
+  const std::string err =
+      RunBundleUntilLogged({"MACSIM_MACHINE=" + dir / "mac.machine", "MACSIM_ROOT=" + volume.path()}, "Mac Modell: ");
+  EXPECT_NE(err.find("\nMac Modell: \\x1B[2J\\x1B[31mMacBookPro8,1\\x1B[0m\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("MACSIM_MACHINE: cpu_hz = 2\\x00GHz is not a number; this machine's value is used\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\0'), std::string::npos) << err;
+}
+
+// A MACSIM_ROOT that is not there, or is no folder, reads as an empty volume, as before, and one line says which and
+// why.
+TEST(DescribedMacBundleTest, AVolumeThatIsNotThereIsNamedOnceWithWhy) {
+  TempDir dir;
+  WriteFile(dir / "file", "not a folder");
+  const struct {
+    std::string root;
+    const char* why;
+  } cases[] = {{dir / "missing", "No such file or directory"}, {dir / "file", "is not a folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    const std::string err = RunBundleUntilLogged(
+        {"MACSIM_MACHINE=" + kMacs + kMacBookPro.file, "MACSIM_ROOT=" + c.root}, "Mac Modell: MacBookPro8,1");
+    const std::string line = "MACSIM_ROOT: " + c.root + " " + c.why + "; an empty volume is examined instead\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("MACSIM_ROOT"), err.rfind("MACSIM_ROOT")) << "one line: " << err;
+    EXPECT_NE(err.find("Mac Modell: MacBookPro8,1\n"), std::string::npos) << err;
+  }
+}
