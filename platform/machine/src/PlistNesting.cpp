@@ -27,7 +27,7 @@ class BinaryPlist {
  public:
   explicit BinaryPlist(std::string_view bytes) : bytes_(bytes) {}
 
-  bool NestingWithin(int limit) {
+  bool Within(int limit, uint64_t maxValues) {
     if (bytes_.size() < kBinaryMagic.size() + kTrailerSize) return false;
     const uint64_t trailer = bytes_.size() - kTrailerSize;
     offsetSize_ = static_cast<uint8_t>(bytes_[trailer + 6]);
@@ -41,7 +41,7 @@ class BinaryPlist {
     if (*count == 0 || *count > (trailer - *table) / offsetSize_ || *top >= *count) return false;
     count_ = *count;
     table_ = *table;
-    return Walk(*top, limit);
+    return Walk(*top, limit, maxValues);
   }
 
  private:
@@ -91,25 +91,34 @@ class BinaryPlist {
   }
 
   // Depth-first from the top object, without recursion. Every object's height (the most containers on a path down
-  // from it, itself included) is kept once known, so an object that many containers share is walked once.
-  bool Walk(uint64_t top, int limit) {
+  // from it, itself included) and the number of values libplist makes of it (one per reference: it copies an object
+  // that many containers share) are kept once known, so each object is walked once.
+  bool Walk(uint64_t top, int limit, uint64_t maxValues) {
     constexpr int32_t kUnseen = -1;
     constexpr int32_t kOnPath = -2;
     std::vector<int32_t> height(count_, kUnseen);
+    std::vector<uint64_t> values(count_, 0);
     struct Frame {
       uint64_t index;
       Object object;
       uint64_t next = 0;
       int32_t tallest = 0;  // the greatest height among the children done so far
+      uint64_t values = 1;  // itself and the children done so far, up to maxValues + 1
     };
     std::vector<Frame> path;
+    auto done = [&](uint64_t child) {
+      Frame& parent = path.back();
+      parent.tallest = std::max(parent.tallest, height[child]);
+      parent.values = std::min(parent.values + values[child], maxValues + 1);
+    };
 
-    // Starts on object `index`: a container goes on the path, anything else is done at height 0.
+    // Starts on object `index`: a container goes on the path, anything else is one value of height 0.
     auto enter = [&](uint64_t index) -> bool {
       const auto object = ObjectAt(index);
       if (!object) return false;
       if (!object->container) {
         height[index] = 0;
+        values[index] = 1;
         return true;
       }
       if (path.size() >= static_cast<std::size_t>(limit)) return false;
@@ -126,15 +135,16 @@ class BinaryPlist {
         if (!child) return false;
         if (height[*child] == kOnPath) return false;  // a loop
         if (height[*child] == kUnseen && !enter(*child)) return false;
-        if (height[*child] >= 0) path.back().tallest = std::max(path.back().tallest, height[*child]);
+        if (height[*child] >= 0) done(*child);
         continue;
       }
-      const int32_t own = frame.tallest + 1;
+      const uint64_t index = frame.index;
+      height[index] = frame.tallest + 1;
+      values[index] = frame.values;
       // Every path through this object: the containers above it, then its own height.
-      if (static_cast<int64_t>(path.size()) - 1 + own > limit) return false;
-      height[frame.index] = own;
+      if (static_cast<int64_t>(path.size()) - 1 + height[index] > limit || values[index] > maxValues) return false;
       path.pop_back();
-      if (!path.empty()) path.back().tallest = std::max(path.back().tallest, own);
+      if (!path.empty()) done(index);
     }
     return true;
   }
@@ -313,10 +323,10 @@ class XmlPlist {
 
 }  // namespace
 
-bool PlistNestingWithin(std::string_view bytes, int limit) {
+bool PlistShapeWithin(std::string_view bytes, int maxNesting, uint64_t maxValues) {
   // libplist takes bytes that begin with the binary magic as a binary list, and any others as XML.
-  if (bytes.starts_with(kBinaryMagic)) return BinaryPlist(bytes).NestingWithin(limit);
-  return XmlPlist(bytes).NestingWithin(limit);
+  if (bytes.starts_with(kBinaryMagic)) return BinaryPlist(bytes).Within(maxNesting, maxValues);
+  return XmlPlist(bytes).NestingWithin(maxNesting);
 }
 
 }  // namespace machine::internal
