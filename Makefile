@@ -1,4 +1,4 @@
-# make run   installs what is missing, builds and opens Wendrik
+# make run   asks for a display, installs what is missing, builds the bundle and opens Wendrik
 # make test  installs what is missing, builds and runs the tests
 # make build only builds; make bench runs the start-up, `file`, metadata index, PowerPC scan and extensions window benchmarks
 BUILD ?= build
@@ -20,12 +20,15 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+# The display is asked for first; then only the bundle is built, no test, benchmark or fuzzer.
+run:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "Wendrik is a desktop program and needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set."; \
 	  echo "Start it from a desktop session, or under Xvfb: xvfb-run make run"; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target Wendrik
 	$(APP)
 
 test: build

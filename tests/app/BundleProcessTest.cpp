@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -30,9 +31,10 @@ struct ProgramRun {
   std::vector<std::vector<std::string>> dialogs;  // the dialog record, one row of fields per dialog
 };
 
-// Starts the bundle's executable with the given environment added and waits until it ends, or
-// until `enough` holds for the dialogs recorded so far (then it is ended). A program that hangs
-// is ended after a minute: a hang, not a speed limit.
+// Starts the bundle's executable with the given environment added ("NAME=value" sets a variable,
+// a bare "NAME" takes it away) and waits until it ends, or until `enough` holds for the dialogs
+// recorded so far (then it is ended). A program that hangs is ended after a minute: a hang, not a
+// speed limit.
 ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv,
               const std::function<bool(const std::vector<std::vector<std::string>>&)>& enough = nullptr) {
   const std::filesystem::path record = bundle.Root() / "dialogs.txt";
@@ -46,7 +48,11 @@ ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv
   env.push_back("QT_QPA_PLATFORM=offscreen");
   env.push_back("FW_LOOPBACK_ONLY=1");
   env.push_back("FW_DIALOG_RECORD=" + record.string());
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  for (const std::string& extra : extraEnv) {
+    const std::string name = extra.substr(0, extra.find('='));
+    std::erase_if(env, [&](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
+    if (extra.find('=') != std::string::npos) env.push_back(extra);
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -199,4 +205,26 @@ TEST(BundleProcessTest, StartingToTheIdleMainWindowLoadsNoWebEngine) {
   ASSERT_NE(loaded.find("libwendrik_framework.so"), std::string::npos) << "the loader's trace names what it maps";
   EXPECT_EQ(loaded.find("WebEngine"), std::string::npos);
   EXPECT_EQ(loaded.find("libwendrik_webengine"), std::string::npos);
+}
+
+// With no display to open the program says so in one line and ends with code 1, before the
+// window system could abort it: no crash, no report helper, no form.
+TEST(BundleProcessTest, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithCodeOne) {
+  int unused = 4000;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"no display named", {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}},
+      {"a display that cannot be opened", {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY=:" + std::to_string(unused)}},
+  };
+  BundleCopy bundle(false, "");
+  for (const auto& [what, env] : cases) {
+    SCOPED_TRACE(what);
+    ProgramRun run = RunBundle(bundle, env);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_NE(run.errors.find("Wendrik needs a display"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("Fatal signal"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.dialogs.empty());
+    EXPECT_NE(kill(-run.group, 0), 0) << "a process of the program is still up";
+  }
 }

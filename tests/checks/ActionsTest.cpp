@@ -152,6 +152,14 @@ TEST_F(ActionsTest, AnotherHelpIconSwitchesTheOneExplanationWindowToItsTopic) {
   EXPECT_EQ(OpenWindowsOf<InfoWindow>(), 1);
   EXPECT_EQ(VisibleLabels(*info), (std::set<std::string>{"uHD", "iHD"}));
   EXPECT_EQ(fw::WindowList::Front().Get(), info.Get());
+
+  ft::Minimise(*info);  // the user minimised it: the next help icon brings it back
+  main->Show();
+  PressAndRelease(*main->hRAM(), 6, 6);
+  EXPECT_EQ(OpenInfoWindow().Get(), info.Get());
+  EXPECT_FALSE(ft::IsMinimised(*info));
+  EXPECT_EQ(VisibleLabels(*info), (std::set<std::string>{"uRAM", "iRAM"}));
+  EXPECT_EQ(fw::WindowList::Front().Get(), info.Get());
 }
 
 TEST_F(ActionsTest, AfterTheExplanationWindowWasClosedAHelpIconOpensANewOne) {
@@ -262,7 +270,37 @@ TEST_F(ForumTest, EachClickWithoutOptionLoadsThePageIntoTheOneForumWindow) {
   EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 1);
   EXPECT_EQ(fw::WindowList::Implicit(typeid(ForumFenster)).Get(), forum.Get());
   EXPECT_EQ(fw::WindowList::Front().Get(), forum.Get()) << "brought to the front again";
+
+  // Minimised, it comes back, and loads the page again as every click does.
+  ft::Minimise(*forum);
+  main->Show();
+  ClickFehlerMelden(false);
+  EXPECT_FALSE(ft::IsMinimised(*forum));
+  EXPECT_EQ(fw::WindowList::Front().Get(), forum.Get());
+  ASSERT_TRUE(ft::WaitFor([&] { return LoadsCompleted(url) == 3; }, kPatience));
+  EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 1);
   EXPECT_TRUE(ft::ShownURLs().empty());
+}
+
+// The forum window registers no "Schließen" of its own: the command closes it, and only it.
+TEST_F(ForumTest, SchliessenClosesTheForumWindowAndLeavesTheMainWindowOpen) {
+  for (const char* how : {"Ctrl+W", "menu"}) {
+    SCOPED_TRACE(how);
+    ClickFehlerMelden(false);
+    Ref<ForumFenster> forum = fw::Cast<ForumFenster>(fw::WindowList::Implicit(typeid(ForumFenster)));
+    ASSERT_TRUE(forum);
+    ASSERT_EQ(fw::WindowList::Front().Get(), forum.Get());
+    if (std::string(how) == "menu") {
+      EXPECT_TRUE(fw::DoMenuCommand("FileClose"));
+    } else {
+      ft::PressKey(*forum, "Ctrl+W");
+    }
+    ft::ProcessEvents();
+    EXPECT_TRUE(forum->IsClosed());
+    EXPECT_EQ(OpenWindowsOf<ForumFenster>(), 0);
+    EXPECT_TRUE(main->IsOpen());
+    EXPECT_EQ(ft::QuitCode(), -1);
+  }
 }
 
 TEST_F(ForumTest, WithOptionHeldAnOpenForumWindowIsNeitherRaisedNorLoaded) {
@@ -340,6 +378,16 @@ TYPED_TEST(ScanButtonTest, OpenWindowComesToTheFrontUnscannedAClosedOneIsScanned
   EXPECT_TRUE(first->itemsToCheck.empty()) << "a new scan would have walked the volume at once";
   EXPECT_EQ(first->Timer1()->Mode.Get(), 0);
   EXPECT_EQ(first->List()->ListCount(), 1) << "the list is kept";
+
+  // Minimised, it comes back unscanned too.
+  ft::Minimise(*first);
+  this->main->Show();
+  this->ClickButton();
+  EXPECT_FALSE(ft::IsMinimised(*first));
+  EXPECT_EQ(fw::WindowList::Front().Get(), first.Get());
+  EXPECT_EQ(OpenWindowsOf<typename TestFixture::W>(), 1);
+  EXPECT_TRUE(first->itemsToCheck.empty());
+  EXPECT_EQ(first->List()->ListCount(), 1);
 
   ft::ClickCloseBox(*first);
   ft::ProcessEvents();

@@ -2,7 +2,9 @@
 // kit's table: what each row reads, which bar it shows, and what a failure leaves behind.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,9 @@ TEST_F(ChecksTest, OpeningTheWindowFillsAllNineRowsOfANewMac) {
   EXPECT_EQ(ft::LoggedLines(), (std::vector<std::string>{"Mac Modell: MacBookPro8,1"}));
 }
 
-TEST_F(ChecksTest, OpeningTheWindowOnAnOldMacGivesEveryLevel) {
+namespace {
+// A Mac of 2006 on which the rows get every level.
+void InstallOldMac() {
   FakeMac old;
   old.model = "MacBook2,1";
   old.cpuFamily = 0x426F69EF;
@@ -75,12 +79,39 @@ TEST_F(ChecksTest, OpeningTheWindowOnAnOldMacGivesEveryLevel) {
   old.appStore = false;
   FakeMac::Install(old);
   SetOSVersion("10.6.5");
+}
+}  // namespace
+
+TEST_F(ChecksTest, OpeningTheWindowOnAnOldMacGivesEveryLevel) {
+  InstallOldMac();
   ft::SetLocale("de_DE");
   Ref<MainWindow> w = MainWindow::Instance();
   EXPECT_EQ(Rows(*w), (std::vector<std::string>{"MacBook2,1 / red", "Intel 1,8 GHz / green", "1024 MB / red",
                                                 "80/15 GB / yellow", "64 MB / yellow", "Nein / yellow", "Ja / green",
                                                 "10.6.5 / yellow", "Fehlt / red"}));
   EXPECT_EQ(ft::LoggedLines(), (std::vector<std::string>{"Mac Modell: MacBook2,1"}));
+}
+
+// A screen reader hears each row's verdict: a bar is named after the picture it shows, and the
+// name follows the check from red to its level. The help icons are named after theirs.
+TEST_F(ChecksTest, AScreenReaderHearsTheVerdictOfEachBarAndTheHelpIcons) {
+  InstallOldMac();
+  const std::map<std::string, std::string> spoken = {
+      {"red", "Anzeigebalken rot"}, {"yellow", "Anzeigebalken gelb"}, {"green", "Anzeigebalken gr\u00fcn"}};
+  Ref<UncheckedMainWindow> w = Unchecked();
+  for (const Row& r : kRows) EXPECT_EQ(ft::AccessibleName(*((*w).*r.bar)()), "Anzeigebalken rot") << r.name;
+  for (const Ref<fw::Canvas>& icon : {w->hModell(), w->hCPU(), w->hRAM(), w->hHD(), w->hVRAM(), w->hOpenCL(), w->h64(),
+                                      w->hOS(), w->hAppStore()})
+    EXPECT_EQ(ft::AccessibleName(*icon), "button fragezeichen") << icon->Name();
+
+  w->Test();
+  std::set<std::string> levels;
+  for (const Row& r : kRows) {
+    Ref<fw::Canvas> bar = ((*w).*r.bar)();
+    levels.insert(Level(bar));
+    EXPECT_EQ(ft::AccessibleName(*bar), spoken.at(Level(bar))) << r.name;
+  }
+  EXPECT_EQ(levels.size(), 3u) << "every level was shown";
 }
 
 TEST_F(ChecksTest, ProcessorClock) {

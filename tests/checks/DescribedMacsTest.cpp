@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PlistSupport.h"
 #include "TestSupport.h"
 #include "app/Startup.h"
 #include "checks/Rows.h"
@@ -280,5 +281,74 @@ TEST(DescribedMacBundleTest, TheOpenWindowsAreDumpedOnRequestAndWhenTheSessionEn
     EXPECT_EQ(program.Output().find("Unhandled"), std::string::npos) << program.Output();
     // Only the document is left: nothing half-written beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 1);
+  }
+}
+
+// Applications whose Info.plists nest far beyond real ones, claiming to be the App Store and read before it: the
+// bundle opens its window, and the App Store row reads as the volume's real App Store application decides.
+TEST(DescribedMacBundleTest, DeeplyNestedInfoPlistsInApplicationsAreNoApplications) {
+  using machine::testing::Format;
+  using machine::testing::NestedPlistBytes;
+  const std::map<std::string, std::string> claim = {{"CFBundleIdentifier", "com.apple.appstore"}};
+  for (bool appStore : {true, false}) {
+    SCOPED_TRACE(appStore ? "with the App Store" : "without the App Store");
+    TempDir volume, out;
+    MakeVolume(volume, appStore);
+    WriteFile(volume / "Applications/A Binary.app/Contents/Info.plist", NestedPlistBytes(claim, 120'000, Format::Binary));
+    WriteFile(volume / "Applications/A Xml.app/Contents/Info.plist", NestedPlistBytes(claim, 250'000, Format::Xml));
+    const std::string dump = out / "windows.json";
+    BundleProcess program({"MACSIM_MACHINE=" + kMacs + kMacBookProGerman.file, "MACSIM_ROOT=" + volume.path(),
+                           "LC_ALL=de_DE.UTF-8", "FW_WINDOW_DUMP=" + dump});
+    ASSERT_TRUE(program.WaitForLine("Mac Modell: MacBookPro8,1")) << program.Output();
+    program.Signal(SIGUSR1);
+    ASSERT_TRUE(program.WaitUntil([&] { return std::filesystem::exists(dump); })) << program.Output();
+    const auto windows = ParseWindowDump(ReadWhole(dump));
+    ASSERT_TRUE(windows && !windows->empty()) << ReadWhole(dump);
+    EXPECT_EQ((*windows)[0].cls, "MainWindow");
+    EXPECT_TRUE((*windows)[0].visible);
+    const DumpedControl* row = (*windows)[0].Control("iAppStore");
+    ASSERT_TRUE(row && row->text);
+    EXPECT_EQ(*row->text, appStore ? "Installiert" : "Fehlt");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0) << program.Output();
+    EXPECT_EQ(program.Output().find("Fatal signal"), std::string::npos) << program.Output();
+    EXPECT_EQ(program.Output().find("Unhandled"), std::string::npos) << program.Output();
+  }
+}
+
+// The platform's log lines reach standard error with their control characters escaped: a model text holding terminal
+// escape sequences cannot clear or colour the terminal, and a NUL in a value no longer cuts off the reason after it.
+TEST(DescribedMacBundleTest, LogLinesReachStandardErrorEscaped) {
+  using namespace std::string_literals;
+  TempDir volume, dir;
+  MakeVolume(volume, true);
+  WriteFile(dir / "mac.machine", "model = \x1b[2J\x1b[31mMacBookPro8,1\x1b[0m\ncpu_hz = 2\0GHz\n"s);
+  const std::string err =
+      RunBundleUntilLogged({"MACSIM_MACHINE=" + dir / "mac.machine", "MACSIM_ROOT=" + volume.path()}, "Mac Modell: ");
+  EXPECT_NE(err.find("\nMac Modell: \\x1B[2J\\x1B[31mMacBookPro8,1\\x1B[0m\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("MACSIM_MACHINE: cpu_hz = 2\\x00GHz is not a number; this machine's value is used\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\0'), std::string::npos) << err;
+}
+
+// A MACSIM_ROOT that is not there, or is no folder, reads as an empty volume, as before, and one line says which and
+// why.
+TEST(DescribedMacBundleTest, AVolumeThatIsNotThereIsNamedOnceWithWhy) {
+  TempDir dir;
+  WriteFile(dir / "file", "not a folder");
+  const struct {
+    std::string root;
+    const char* why;
+  } cases[] = {{dir / "missing", "No such file or directory"}, {dir / "file", "is not a folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    const std::string err = RunBundleUntilLogged(
+        {"MACSIM_MACHINE=" + kMacs + kMacBookPro.file, "MACSIM_ROOT=" + c.root}, "Mac Modell: MacBookPro8,1");
+    const std::string line = "MACSIM_ROOT: " + c.root + " " + c.why + "; an empty volume is examined instead\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("MACSIM_ROOT"), err.rfind("MACSIM_ROOT")) << "one line: " << err;
+    EXPECT_NE(err.find("Mac Modell: MacBookPro8,1\n"), std::string::npos) << err;
   }
 }

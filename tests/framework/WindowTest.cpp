@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "framework/Framework.h"
 #include "framework/Runtime.h"
@@ -268,20 +273,133 @@ TEST_F(WindowTest, MenuCommandsGoToTheFrontWindowThenTheApplication) {
   Ref<PlainWindow> plain = ImplicitInstance<PlainWindow>();
   plain->Show();
   EXPECT_EQ(WindowList::Front(), Ref<Window>(plain));
-  EXPECT_FALSE(DoMenuCommand("FileClose")) << "no handler in the front window, none in the application";
-  EXPECT_FALSE(trace->IsClosed());
+  EXPECT_EQ(ft::ShownMenuTitles(*plain), std::vector<std::string>{"Ablage"});
+  EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
   EXPECT_TRUE(DoMenuCommand("AppleAbout"));
   EXPECT_EQ(about, 1);
   EXPECT_FALSE(DoMenuCommand("EditUndo"));
 
+  // With no handler in the front window or the application, "FileClose" closes the front window.
+  EXPECT_TRUE(DoMenuCommand("FileClose"));
+  EXPECT_TRUE(plain->IsClosed());
+  EXPECT_FALSE(trace->IsClosed());
+  EXPECT_EQ(WindowList::Front(), Ref<Window>(trace));
+
+  // The front window's own handler comes first.
+  Ref<PlainWindow> again = ImplicitInstance<PlainWindow>();
   trace->Show();
   EXPECT_TRUE(DoMenuCommand("FileClose"));
   EXPECT_TRUE(trace->IsClosed());
+  EXPECT_FALSE(again->IsClosed());
   EXPECT_EQ(ft::QuitCode(), -1);
   EXPECT_TRUE(DoMenuCommand("FileQuit")) << "the framework quits for an unhandled quit item";
   EXPECT_EQ(ft::QuitCode(), 0);
-  EXPECT_EQ(ft::ShownMenuTitles(*plain), std::vector<std::string>{"Ablage"});
-  EXPECT_EQ(ft::ShownMenuItems(*plain, 0), (std::vector<std::string>{"Schließen", "Über...", "E&xit"}));
+}
+
+// Show brings back a window the user minimised, in front and active.
+TEST_F(WindowTest, ShowRestoresAMinimisedWindowToTheFront) {
+  Ref<TraceWindow> trace = TraceWindow::Instance();
+  Ref<HiddenWindow> hidden = ImplicitInstance<HiddenWindow>();
+  hidden->Show();
+  for (Ref<Window> w : {Ref<Window>(trace), Ref<Window>(hidden)}) {
+    SCOPED_TRACE(w == Ref<Window>(trace) ? "shown when built" : "built hidden, shown later");
+    ft::Minimise(*w);
+    ASSERT_TRUE(ft::IsMinimised(*w));
+    Ref<Window> other = w == Ref<Window>(trace) ? Ref<Window>(hidden) : Ref<Window>(trace);
+    other->Show();
+    ASSERT_EQ(WindowList::Front(), other);
+    w->Show();
+    ft::ProcessEvents();
+    EXPECT_FALSE(ft::IsMinimised(*w));
+    EXPECT_EQ(WindowList::Front(), w);
+  }
+}
+
+namespace {
+struct SizedWindow : Window {
+  bool resizeable = false;
+  bool withMenuBar = true;
+  void Layout() override {
+    if (withMenuBar) {
+      Ref<fw::MenuBar> bar = New<fw::MenuBar>();
+      Ref<MenuItem> file = New<MenuItem>();
+      file->Name = "FileMenu";
+      file->Text = "Ablage";
+      bar->Append(file);
+      MenuBar = bar;
+    }
+    Width = 640;
+    Height = 477;
+    MinWidth = 600;
+    MinHeight = 400;
+    MaxWidth = 700;
+    MaxHeight = 500;
+    Resizeable = resizeable;
+  }
+};
+}  // namespace
+
+// The window manager gets limits of the whole frame, the menu bar included: a fixed window is as
+// large at most as it is at least; a resizable one keeps the room of its menu bar at both ends.
+TEST_F(WindowTest, TheNativeSizeLimitsCountTheMenuBarAtBothEnds) {
+  for (bool resizeable : {false, true})
+    for (bool withMenuBar : {true, false}) {
+      SCOPED_TRACE(std::string(resizeable ? "resizable" : "fixed") + (withMenuBar ? ", menu bar" : ", no menu bar"));
+      Ref<SizedWindow> w = New<SizedWindow>();
+      w->resizeable = resizeable;
+      w->withMenuBar = withMenuBar;
+      w->Constructor();
+      ft::ProcessEvents();
+      const ft::SizeLimits limits = ft::NativeSizeLimits(*w);
+      const int bar = limits.minHeight - (resizeable ? 400 : 477);  // the menu bar's height
+      if (withMenuBar) {
+        EXPECT_GT(bar, 10) << "the menu bar lies above the content";
+      } else {
+        EXPECT_EQ(bar, 0);
+      }
+      EXPECT_EQ(limits.minWidth, resizeable ? 600 : 640);
+      EXPECT_EQ(limits.maxWidth, resizeable ? 700 : 640);
+      EXPECT_EQ(limits.maxHeight, (resizeable ? 500 : 477) + bar);
+      w->Close();
+    }
+}
+
+// A screen reader names a canvas after its picture, the underscores read as spaces; the name
+// follows the picture.
+TEST_F(WindowTest, ACanvasIsNamedAfterItsPicture) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("canvas-names-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path resources = std::filesystem::path(WENDRIK_SOURCE_DIR) / "Resources";
+  // The green bar's file name is stored decomposed, as the Mac stores it.
+  for (const char* file : {"Anzeigebalken_gru\u0308n.png", "button_fragezeichen.png", "Schrift-ZRV.png"})
+    std::filesystem::copy_file(resources / file, folder / file);
+  struct Pictured : Window {
+    void CreateControls() override {
+      Ref<Canvas> c = New<Canvas>();
+      AddControl("C", c);
+      c->Width = 133;
+      c->Height = 18;
+    }
+  };
+  Ref<Pictured> w = ImplicitInstance<Pictured>();
+  Ref<Canvas> canvas = w->ControlAs<Canvas>("C");
+  EXPECT_EQ(ft::AccessibleName(*canvas), "") << "no picture, no name";
+  const std::vector<std::pair<Ref<Picture>, std::string>> cases = {
+      {Picture::FromFile((folder / "Anzeigebalken_gru\u0308n.png").string()), "Anzeigebalken gr\u00fcn"},
+      {Picture::FromFile((folder / "button_fragezeichen.png").string()), "button fragezeichen"},
+      {Picture::FromFile((folder / "Schrift-ZRV.png").string()), "Schrift-ZRV"},
+      {New<Picture>(4, 4), ""},
+      {nullptr, ""},
+  };
+  for (const auto& [picture, name] : cases) {
+    SCOPED_TRACE(name);
+    if (!name.empty()) {
+      ASSERT_TRUE(picture);
+    }
+    canvas->Backdrop = picture;
+    EXPECT_EQ(ft::AccessibleName(*canvas), name);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 namespace {
@@ -330,6 +448,31 @@ TEST_F(WindowTest, AMenuBarLoadsNoImagePlugInAndItsOverflowButtonShowsTheStylesI
   ASSERT_FALSE(expected.isNull());
   EXPECT_FALSE(overflow->icon().isNull());
   EXPECT_EQ(overflow->icon().pixmap(16).toImage(), expected);
+}
+
+// A screen reader reaches widgets through Qt's cache of accessibility interfaces: a control's
+// widget that goes must leave none behind there, for a later widget at the same address.
+TEST_F(WindowTest, AControlsWidgetThatGoesLeavesNoAccessibleInterfaceBehind) {
+  struct Asked : Window {
+    void CreateControls() override {
+      Ref<PushButton> b = New<PushButton>();
+      AddControl("B", b);
+      b->Caption = "Verschwindet";
+    }
+  };
+  Ref<Asked> w = ImplicitInstance<Asked>();
+  QPointer<QWidget> widget;
+  for (QWidget* candidate : QApplication::allWidgets())
+    if (auto* button = qobject_cast<QPushButton*>(candidate); button && button->text() == "Verschwindet") widget = button;
+  ASSERT_TRUE(widget);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  ASSERT_TRUE(face);
+  const QAccessible::Id id = QAccessible::uniqueId(face);
+  w->Close();
+  w = nullptr;
+  ft::ProcessEvents();
+  ASSERT_FALSE(widget) << "the widget is gone";
+  EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
 }
 
 TEST_F(WindowTest, TimersFireOnTheEventLoopAndStopWithTheirWindow) {

@@ -205,6 +205,32 @@ TEST_F(AboutWindowTest, TheCommandRaisesTheOpenWindowAndBuildsNoSecond) {
   EXPECT_EQ(ChooseAbout(), about);
   EXPECT_EQ(fw::WindowList::Front(), Ref<fw::Window>(about));
   EXPECT_EQ(AboutWindowsOpen(), 1);
+
+  ft::Minimise(*about);
+  other->Show();
+  EXPECT_EQ(ChooseAbout(), about);
+  EXPECT_FALSE(ft::IsMinimised(*about)) << "a minimised About window comes back";
+  EXPECT_EQ(fw::WindowList::Front(), Ref<fw::Window>(about));
+  EXPECT_EQ(AboutWindowsOpen(), 1);
+}
+
+// The About window registers no "Schließen" of its own: the command closes it, and only it.
+TEST_F(AboutWindowTest, SchliessenClosesTheWindowInFront) {
+  Ref<Other> other = fw::ImplicitInstance<Other>();
+  for (const char* how : {"Ctrl+W", "menu"}) {
+    SCOPED_TRACE(how);
+    Ref<AboutWindow> about = ChooseAbout();
+    ASSERT_EQ(fw::WindowList::Front(), Ref<fw::Window>(about));
+    if (std::string(how) == "menu") {
+      EXPECT_TRUE(fw::DoMenuCommand("FileClose"));
+    } else {
+      ft::PressKey(*about, "Ctrl+W");
+    }
+    EXPECT_TRUE(about->IsClosed());
+    EXPECT_EQ(AboutWindowsOpen(), 0);
+    EXPECT_TRUE(other->IsOpen());
+    EXPECT_EQ(ft::QuitCode(), -1);
+  }
 }
 
 // A nil executable folder raises in the first call, through the text area's Open event to the

@@ -143,6 +143,12 @@ TEST_F(InfoWindowTest, AFixedSizeWindowUnderTheApplicationsMenuBar) {
   Ref<fw::Picture> content = ft::Grab(*w);
   EXPECT_EQ(content->Width(), 640);
   EXPECT_EQ(content->Height(), 311);
+  // The window manager is asked for one size, the menu bar included.
+  const ft::SizeLimits limits = ft::NativeSizeLimits(*w);
+  EXPECT_EQ(limits.minWidth, 640);
+  EXPECT_GT(limits.minHeight, 311);
+  EXPECT_EQ(limits.maxWidth, limits.minWidth);
+  EXPECT_EQ(limits.maxHeight, limits.minHeight);
 }
 
 TEST_F(InfoWindowTest, EachTopicOnAClosedWindowShowsOnlyItsPairAtTheTopPlace) {

@@ -173,6 +173,12 @@ TEST_F(MainWindowTest, FixedSizeDocumentWindowWithItsMenuBar) {
   fw::Ref<fw::Picture> content = fw::testing::Grab(*w);
   EXPECT_EQ(content->Width(), 640);
   EXPECT_EQ(content->Height(), 477);
+  // The window manager is asked for one size, the menu bar included.
+  const fw::testing::SizeLimits limits = fw::testing::NativeSizeLimits(*w);
+  EXPECT_EQ(limits.minWidth, 640);
+  EXPECT_GT(limits.minHeight, 477);
+  EXPECT_EQ(limits.maxWidth, limits.minWidth);
+  EXPECT_EQ(limits.maxHeight, limits.minHeight);
   EXPECT_EQ(w->MenuBar.Get().Get(), MenuBar1::Instance().Get());
   EXPECT_EQ(fw::testing::ShownMenuTitles(*w), (std::vector<std::string>{"Ablage", "Bearbeiten"}));
 }

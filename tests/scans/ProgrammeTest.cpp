@@ -309,6 +309,39 @@ TEST_F(ProgrammeTest, BrokenAndHostileItemsAreSkippedAndTheScanGoesOn) {
   EXPECT_TRUE(ft::ShownDialogs().empty());
 }
 
+// Info.plists nested far beyond real ones, in a walked folder and where only the metadata index reports them, make
+// no bundles: no rows and no message, and the scan lists what it lists without them.
+TEST_F(ProgrammeTest, BundlesWithDeeplyNestedInfoPlistsAreSkipped) {
+  using namespace appvolume;
+  using machine::testing::Format;
+  volume.Bundle("Applications/PPC.app", PPC());
+  volume.Bundle("Programme/Alt.app", PPC());
+  const std::map<std::string, std::string> keys = {{"CFBundleIdentifier", "test.scan.nested"},
+                                                   {"CFBundleExecutable", "exec"}};
+  const struct {
+    const char* rel;
+    int levels;
+    Format format;
+  } nested[] = {
+      {"Applications/Binary.app", 120'000, Format::Binary},
+      {"Applications/Tools/Xml.app", 250'000, Format::Xml},
+      {"Programme/Binary.app", 120'000, Format::Binary},  // reported by the index alone
+      {"Programme/Xml.app", 250'000, Format::Xml},
+  };
+  for (const auto& n : nested) {
+    volume.File(std::string(n.rel) + "/Contents/Info.plist", machine::testing::NestedPlistBytes(keys, n.levels, n.format));
+    volume.File(std::string(n.rel) + "/Contents/MacOS/exec", PPC());
+  }
+
+  // The walk queues three bundles, the index all six.
+  Ref<Programme> w = ScanUntilIdle(9);
+  EXPECT_EQ(Sorted(Rows(*w)), (std::vector<std::string>{"Alt | /Programme", "PPC | /Applications"}));
+  EXPECT_EQ(w->barValue, w->barMaximum);
+  EXPECT_EQ(Logged("PPC app found"), 2u);
+  EXPECT_TRUE(app->errors.empty()) << app->errors.front();
+  EXPECT_TRUE(ft::ShownDialogs().empty());
+}
+
 // The help icon opens the explanation of PowerPC applications; File > Close closes this window.
 TEST_F(ProgrammeTest, HelpIconShowsTheRosettaTopicAndFileCloseClosesOnlyThisWindow) {
   Ref<Programme> w = Programme::Instance();

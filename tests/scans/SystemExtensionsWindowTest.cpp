@@ -15,6 +15,7 @@
 #include "framework/Framework.h"
 #include "framework/Testing.h"
 #include "info/InfoWindow.h"
+#include "PlistSupport.h"
 #include "kit/Binding.h"
 #include "scans/SystemExtensionsWindow.h"
 #include "support/ExtensionVolume.h"
@@ -178,6 +179,31 @@ TEST_F(SystemExtensionsWindowTest, KextsLinkedBackIntoTheWalkEndTheWalk) {
     fs::create_directory_symlink("../../Loop.kext", volume / (s + "Loop.kext/Plugins/" + link));
   Ref<SystemExtensionsWindow> w = SystemExtensionsWindow::Instance();
   EXPECT_EQ(QueuedNames(*w), (std::vector<std::string>{"Inner.kext", "Real.kext"}));
+}
+
+// Kexts whose Info.plists nest far beyond real ones are no bundles: skipped without a message, counted in the bar,
+// and the scan lists what it lists without them.
+TEST_F(SystemExtensionsWindowTest, KextsWithDeeplyNestedInfoPlistsAreSkipped) {
+  using machine::testing::Format;
+  const std::string s = kSystem;
+  const std::string mixed = Universal({kPPC, kI386});
+  volume.Bundle(s + "Before.kext", "com.maker.before", mixed);
+  volume.Bundle(s + "Binary.kext", "com.maker.binary", mixed);
+  volume.Bundle(s + "Xml.kext", "com.maker.xml", mixed);
+  volume.Bundle(std::string(kLibrary) + "After.kext", "com.maker.after", mixed);
+  const std::map<std::string, std::string> keys = {{"CFBundleIdentifier", "com.maker.nested"},
+                                                   {"CFBundleExecutable", "Binary"}};
+  volume.File(s + "Binary.kext/Contents/Info.plist", machine::testing::NestedPlistBytes(keys, 120'000, Format::Binary));
+  volume.File(s + "Xml.kext/Contents/Info.plist", machine::testing::NestedPlistBytes(keys, 250'000, Format::Xml));
+
+  Ref<SystemExtensionsWindow> w = SystemExtensionsWindow::Instance();
+  EXPECT_EQ(QueuedNames(*w), (std::vector<std::string>{"Before.kext", "Binary.kext", "Xml.kext", "After.kext"}));
+  ScanToEnd(*w);
+  EXPECT_EQ(Rows(*w->List()), (std::vector<std::string>{
+                                  "After.kext | PPC 32bit, Intel 32bit | Library/Extensions | com.maker.after",
+                                  "Before.kext | PPC 32bit, Intel 32bit | System/Library/Extensions | com.maker.before",
+                              }));
+  EXPECT_EQ(w->bar()->Value.Get(), 4);
 }
 
 TEST_F(SystemExtensionsWindowTest, TheWindowAsBuilt) {

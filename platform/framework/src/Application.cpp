@@ -96,7 +96,12 @@ bool DoMenuCommand(const std::string& itemName) {
   }
   Ref<Application> app = Application::Current();
   if (app && app->HandleMenuCommand(itemName)) return true;
-  // Nobody took it: the framework's own items.
+  // Nobody took it: the framework's own items. "FileClose" closes the front window, as its close
+  // box would.
+  if (itemName == "FileClose" && front) {
+    front->Close();
+    return true;
+  }
   Ref<fw::MenuBar> bar = front && front->MenuBar.Get() ? front->MenuBar.Get() : (app ? app->MenuBar.Get() : nullptr);
   if (bar) {
     if (Ref<MenuItem> item = bar->Lookup(itemName); item && TryCast<QuitMenuItem>(item)) {

@@ -17,12 +17,17 @@ namespace fw {
 
 namespace detail {
 
+// Cuts the connections the framework made from the widget's signals to its control: those have no
+// receiver but the widget itself. Qt's own watchers of the widget (the accessibility cache, which
+// must hear of its destruction) keep theirs.
+void CutWayBack(QWidget* w) { QObject::disconnect(w, nullptr, w, nullptr); }
+
 ControlNative::~ControlNative() {
   if (detach) detach();
   if (QWidget* w = widget) {
     // The widget may be inside one of its own events right now: hide it and let the event loop
     // delete it, with no way back to the control that is going away.
-    QObject::disconnect(w, nullptr, nullptr, nullptr);
+    CutWayBack(w);
     w->hide();
     w->deleteLater();
   }
@@ -199,7 +204,7 @@ void Control::CloseWithWindow() {
   // control held past its window's close reaches nothing freed and raises nothing.
   if (native_->detach) native_->detach();
   if (QWidget* w = native_->widget) {
-    QObject::disconnect(w, nullptr, nullptr, nullptr);
+    detail::CutWayBack(w);
     w->hide();
     w->setParent(detail::Nursery());
   }
@@ -258,7 +263,12 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
 }
 
 Canvas::Canvas() : Control(detail::NewCanvasNative(this)) {
-  OnWrite(Backdrop, [this](const Ref<Picture>&) { Refresh(); });
+  OnWrite(Backdrop, [this](const Ref<Picture>& picture) {
+    // A screen reader names the canvas after its picture, the underscores read as spaces.
+    QString name = picture ? QString::fromStdString(picture->Name()) : QString();
+    Native().widget->setAccessibleName(name.replace(u'_', u' '));
+    Refresh();
+  });
   OnWrite(AcceptFocus, [this](const bool& f) { Native().widget->setFocusPolicy(f ? Qt::StrongFocus : Qt::NoFocus); });
 }
 

@@ -1,5 +1,6 @@
 #include "framework/Picture.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSysInfo>
 #include <png.h>
@@ -100,6 +101,9 @@ Ref<Picture> Picture::FromFile(const std::string& nativePath) {
   if (image.isNull()) return nullptr;
   Ref<Picture> p = New<Picture>(0, 0);
   p->data_->image = image.convertToFormat(QImage::Format_ARGB32);
+  // File names may come decomposed ("u" and a combining diaeresis): the name is composed.
+  const QString name = QFileInfo(QString::fromStdString(nativePath)).completeBaseName();
+  p->name_ = name.normalized(QString::NormalizationForm_C).toStdString();
   return p;
 }
 

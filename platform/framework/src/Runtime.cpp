@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <sys/resource.h>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "CrashTrap.h"
+#include "Display.h"
 #include "Seams.h"
 #include "Style.h"
 #include "framework/Application.h"
@@ -93,6 +95,12 @@ void Initialise(int& argc, char** argv) {
   // without the helper (a test, a tool) keeps the system's default.
   std::error_code ec;
   const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  // Without a display Qt would abort in the middle of making the application: say so and end.
+  if (const std::string why = detail::WhyNoDisplay(argc, argv); !why.empty()) {
+    std::fprintf(stderr, "%s needs a display, but %s: start it in a desktop session, or under xvfb-run.\n",
+                 std::filesystem::path(executable).filename().c_str(), why.c_str());
+    std::exit(1);
+  }
   if (IsExecutableFile(HelperOf(executable))) TrapFatalErrors(executable);
   for (void (*start)() : EarlyStarts()) start();
   // The program speaks German and formats numbers as the user's locale says.

@@ -13,7 +13,8 @@
 
 namespace fw {
 
-void System::DebugLog(const std::string& line) {
+void System::DebugLog(const std::string& text) {
+  const std::string line = machine::EscapedForLog(text);
   if (seams::LogCaptured(line)) return;
   static std::once_flag opened;
   std::call_once(opened, [] { openlog("Wendrik", LOG_PID, LOG_USER); });

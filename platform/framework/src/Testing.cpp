@@ -1,5 +1,6 @@
 #include "framework/Testing.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -298,6 +299,33 @@ void ResizeByUser(Window& window, int width, int height) {
 
 void ClickCloseBox(Window& window) {
   if (QWidget* frame = window.Native().frame) frame->close();
+}
+
+void Minimise(Window& window) {
+  if (QWidget* frame = window.Native().frame) frame->showMinimized();
+  QApplication::processEvents();
+}
+
+bool IsMinimised(Window& window) {
+  QWidget* frame = window.Native().frame;
+  if (!frame) return false;
+  QWindow* native = frame->windowHandle();
+  return frame->isMinimized() || (native && native->windowStates().testFlag(Qt::WindowMinimized));
+}
+
+SizeLimits NativeSizeLimits(Window& window) {
+  QWidget* frame = window.Native().frame;
+  if (!frame) return {};
+  QWindow* native = frame->windowHandle();
+  QSize min = native ? native->minimumSize() : frame->minimumSize();
+  QSize max = native ? native->maximumSize() : frame->maximumSize();
+  return {min.width(), min.height(), max.width(), max.height()};
+}
+
+std::string AccessibleName(Control& control) {
+  QWidget* w = control.Native().widget;
+  QAccessibleInterface* face = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  return face ? face->text(QAccessible::Name).toStdString() : std::string();
 }
 
 int QuitCode() { return Application::Quitting() ? detail::QuitCode() : -1; }

@@ -168,11 +168,13 @@ void WindowNative::ApplyGeometry() {
 }
 
 // The frame's layout passes the content area's minimum on to the frame, but not its maximum: the
-// frame gets it here, with room for the menu bar, so that the user cannot drag it larger.
+// frame gets it here, with room for the menu bar, so that the user cannot drag it larger. The
+// layout's total minimum counts a menu bar that is to be shown also while the frame is hidden, so
+// the two limits the window manager gets agree from the first showing on.
 void WindowNative::ApplyFrameLimit() {
   if (!frame || !owner->built_) return;
   frame->layout()->activate();
-  QSize extra = frame->layout()->minimumSize() - content->minimumSize();
+  QSize extra = frame->layout()->totalMinimumSize() - content->minimumSize();
   QSize limit = content->maximumSize() + extra.expandedTo(QSize(0, 0));
   frame->setMaximumSize(limit.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 }
@@ -202,9 +204,7 @@ void WindowNative::RebuildMenuBar() {
   QMenuBar* qbar = frame->menuBar();
   qbar->clear();
   qbar->setVisible(w.MenuBarVisible && bar);
-  ApplyFrameLimit();
-  if (!bar) return;
-  for (int m = 0; m < bar->Count(); ++m) {
+  for (int m = 0; bar && m < bar->Count(); ++m) {
     Ref<MenuItem> menu = bar->Item(m);
     QMenu* qmenu = qbar->addMenu(QString::fromStdString(menu->Text));
     for (int i = 0; i < menu->Count(); ++i) {
@@ -230,6 +230,7 @@ void WindowNative::RebuildMenuBar() {
       });
     }
   }
+  ApplyFrameLimit();  // the menu bar's height is known once it holds its menus
 }
 
 void WindowAccess::Resized(Window& w, int width, int height) {
@@ -389,9 +390,12 @@ void Window::OpenWindow() {
   if (closed_) return;
   Ref<Window> keep(this);
   native_->RebuildMenuBar();
-  native_->frame->show();
-  native_->frame->raise();
-  native_->frame->activateWindow();
+  // A minimised window comes back as it was before, maximised or not.
+  QMainWindow* frame = native_->frame;
+  if (frame->windowState() & Qt::WindowMinimized) frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
+  frame->show();
+  frame->raise();
+  frame->activateWindow();
   WindowList::Add(keep);
   if (open_) return;
   open_ = true;

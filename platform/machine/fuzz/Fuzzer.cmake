@@ -10,8 +10,10 @@ set(fuzzer "${CMAKE_CURRENT_BINARY_DIR}/fuzz/infoplist_fuzzer")
 wendrik_fuzz_target(infoplist_fuzzer OUTPUT "${fuzzer}"
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/InfoPlistFuzzer.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/Bundles.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/src/FileRead.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/VolumePath.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/src/Profile.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/Profile.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/PlistNesting.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/LogText.cpp
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/machine/Machine.h ${CMAKE_CURRENT_SOURCE_DIR}/src/FileRead.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/PlistNesting.h
   FLAGS -I${CMAKE_CURRENT_SOURCE_DIR}/include -I${CMAKE_CURRENT_SOURCE_DIR}/src ${WENDRIK_MACHINE_PLIST_CFLAGS}
         ${WENDRIK_MACHINE_PLIST_LDFLAGS})
 

@@ -6,6 +6,7 @@
 #include <plist/plist.h>
 
 #include "FileRead.h"
+#include "PlistNesting.h"
 #include "machine/VolumePath.h"
 
 namespace machine {
@@ -15,6 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxInfoPlistBytes = 4 * 1024 * 1024;
+// Real property lists nest a handful of levels and hold a few thousand values; libplist's recursion would not survive
+// what a hostile one can nest, nor memory what it can make a binary one copy.
+constexpr int kMaxInfoPlistNesting = 512;
+constexpr uint64_t kMaxInfoPlistValues = 1 << 20;
 constexpr int kMaxBundleDepth = 4;  // Applications/X.app is depth 1
 
 struct PlistDeleter {
@@ -68,6 +73,7 @@ std::vector<fs::path> SubFolders(const fs::path& dir) {
 
 std::optional<InfoPlist> InfoPlist::FromBytes(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes) return std::nullopt;
+  if (!internal::PlistShapeWithin(bytes, kMaxInfoPlistNesting, kMaxInfoPlistValues)) return std::nullopt;
   plist_t raw = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
   std::shared_ptr<void> root(raw, PlistDeleter{});

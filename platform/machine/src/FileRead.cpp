@@ -78,7 +78,8 @@ std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t 
   return data;
 }
 
-void Log(const std::string& line) {
+void Log(const std::string& text) {
+  const std::string line = EscapedForLog(text);
   {
     std::lock_guard lock(gLogMutex);
     if (gLogSink) {

@@ -18,8 +18,8 @@ enum class OverLimit {
 std::optional<std::string> ReadFileLimited(const std::string& path, std::size_t limit, OverLimit overLimit,
                                            std::string* why = nullptr);
 
-// One line for the log: the system log and standard error, or the sink a test installed (SetLogForTesting). The
-// lowest layer logs on its own, needing nothing above it.
+// One line for the log, its control characters escaped (EscapedForLog): the system log and standard error, or the
+// sink a test installed (SetLogForTesting). The lowest layer logs on its own, needing nothing above it.
 void Log(const std::string& line);
 
 std::string_view Trim(std::string_view s);

@@ -1,6 +1,10 @@
 #include "machine/Machine.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -192,7 +196,20 @@ void SetProfileForTesting(std::optional<Profile> profile) {
 std::string BootVolumeRoot() {
   const char* env = std::getenv("MACSIM_ROOT");
   if (!env || !*env) return "/";
-  return AbsolutePath(env);
+  std::string root = AbsolutePath(env);
+  static std::once_flag checked;
+  std::call_once(checked, [&root] {
+    if (const auto why = BootVolumeProblem(root))
+      internal::Log("MACSIM_ROOT: " + root + " " + *why + "; an empty volume is examined instead");
+  });
+  return root;
+}
+
+std::optional<std::string> BootVolumeProblem(const std::string& root) {
+  struct stat st {};
+  if (::stat(root.c_str(), &st) != 0) return std::string(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return std::string("is not a folder");
+  return std::nullopt;
 }
 
 }  // namespace machine

@@ -109,6 +109,76 @@ TEST_F(BundlesTest, KeysWithANulCharacterAreNoHarm) {
   EXPECT_EQ(Find("com.example.missing"), std::nullopt);
 }
 
+// libplist recurses once per level while it reads a binary list and while it frees any list, and copies a binary
+// list's object for every reference to it. A list nested deeper than real ones ever are (512 levels, the top
+// dictionary counting as one), or a binary one that would make more than 2^20 values, is unreadable and never reaches
+// it: the deepest cases here end the process otherwise, and the one of 2^40 values never ends. Wide lists are no
+// concern.
+TEST_F(BundlesTest, ListsThatNestTooDeeplyOrMakeTooManyValuesAreUnreadable) {
+  const std::map<std::string, std::string> strings = {{"CFBundleIdentifier", "com.example.nested"}};
+  // Closing tags hidden where libplist does not read them as tags must not count as closing.
+  auto hiding = [](const std::string& hidden) {
+    std::string out = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>CFBundleIdentifier</key><string>com.example.nested</string><key>Nested</key>";
+    for (int i = 0; i < 600; ++i) out += "<array>" + hidden;
+    for (int i = 0; i < 600; ++i) out += "</array>";
+    return out + "</dict></plist>\n";
+  };
+  std::string wide = "<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>com.example.nested</string>"
+                     "<key>Types</key><array>";
+  for (int i = 0; i < 5000; ++i) wide += "<dict><key>Name</key><array><string>x</string></array></dict>";
+  wide += "</array></dict></plist>";
+
+  // Binary: under the top dictionary, arrays that each refer twice to the next, so that libplist, which copies an
+  // object for every reference to it, makes 2^levels values of a few bytes.
+  auto doubling = [](int levels) {
+    auto be = [](uint64_t value, int width) {
+      std::string out;
+      for (int i = width - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+      return out;
+    };
+    std::vector<std::string> objects = {"\xD2\x01\x02\x03\x04", "\x5F\x10\x12" "CFBundleIdentifier", "\x56Nested",
+                                        "\x5F\x10\x12" "com.example.nested"};
+    for (int i = 0; i < levels; ++i)
+      objects.push_back(i + 1 < levels ? "\xA2" + be(5 + i, 1) + be(5 + i, 1) : std::string("\xA0"));
+    std::string out = "bplist00", table;
+    for (const std::string& object : objects) {
+      table += be(out.size(), 2);
+      out += object;
+    }
+    const size_t tableOffset = out.size();
+    return out + table + std::string(6, '\0') + "\x02\x01" + be(objects.size(), 8) + be(0, 8) + be(tableOffset, 8);
+  };
+
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool readable;
+  } cases[] = {
+      {"binary, 2^10 values of shared arrays", doubling(10), true},
+      {"binary, 2^40 values of shared arrays", doubling(40), false},
+      {"xml, 512 levels", testing::NestedPlistBytes(strings, 512, Format::Xml), true},
+      {"xml, 513 levels", testing::NestedPlistBytes(strings, 513, Format::Xml), false},
+      {"xml, 250,000 levels", testing::NestedPlistBytes(strings, 250'000, Format::Xml), false},
+      {"binary, 512 levels", testing::NestedPlistBytes(strings, 512, Format::Binary), true},
+      {"binary, 513 levels", testing::NestedPlistBytes(strings, 513, Format::Binary), false},
+      {"binary, 120,000 levels", testing::NestedPlistBytes(strings, 120'000, Format::Binary), false},
+      {"closing tags in comments", hiding("<!-- </array> -->"), false},
+      {"closing tags in CDATA", hiding("<string><![CDATA[</array>]]></string>"), false},
+      {"closing tags in processing instructions", hiding("<?x \"?>\" </array> ?>"), false},
+      {"wide", wide, true},
+      {"empty containers", "<plist><dict><key>CFBundleIdentifier</key><string>com.example.nested</string>"
+                           "<key>a</key><array/><key>b</key><dict /><key>c</key><array></array></dict></plist>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_LE(c.bytes.size(), 4u * 1024 * 1024);
+    const auto info = InfoPlist::FromBytes(c.bytes);
+    EXPECT_EQ(info.has_value(), c.readable);
+    if (info) EXPECT_EQ(info->String("CFBundleIdentifier"), "com.example.nested");
+  }
+}
+
 TEST_F(BundlesTest, FindsBundlesByIdentifier) {
   App("Applications/Xml.app", "com.example.xml");
   App("Applications/Binary.app", "com.example.Binary", Format::Binary);

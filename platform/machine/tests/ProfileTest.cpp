@@ -163,6 +163,63 @@ TEST(ProfileTest, LoadSaysWhichValuesAreRejected) {
             "MACSIM_MACHINE: cpu_hz = " + std::string(64, 'x') + "... is not a number; this machine's value is used");
 }
 
+// Log lines show control characters escaped: none can change a terminal or end the line early, and a NUL no longer
+// cuts off what follows it. Well-formed UTF-8 stays as it is; the backslash is escaped too, so escapes read one way.
+TEST(ProfileTest, LogLinesShowControlCharactersEscaped) {
+  const struct {
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {"Mac Modell: MacBookPro8,1", "Mac Modell: MacBookPro8,1"},
+      {"Größe: ÄÖÜ äöü ß – € 😀", "Größe: ÄÖÜ äöü ß – € 😀"},
+      {"red \x1b[31mtext\x1b[0m", "red \\x1B[31mtext\\x1B[0m"},
+      {std::string("before\0after", 12), "before\\x00after"},
+      {"one\ntwo\rthree\tfour", "one\\ntwo\\rthree\\tfour"},
+      {"bell \a, backspace \b, delete \x7f", "bell \\x07, backspace \\x08, delete \\x7F"},
+      {"C:\\x1B is text", "C:\\\\x1B is text"},
+      {"C1 \xc2\x9b" "31m, NEL \xc2\x85, no-break space \xc2\xa0", "C1 \\xC2\\x9B31m, NEL \\xC2\\x85, no-break space \xc2\xa0"},
+      {"latin-1 \xe4, cut \xc3, overlong \xc0\xaf, surrogate \xed\xa0\x80",
+       "latin-1 \\xE4, cut \\xC3, overlong \\xC0\\xAF, surrogate \\xED\\xA0\\x80"},
+      {"end \xe2\x82", "end \\xE2\\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(EscapedForLog(c.text), c.shown);
+  }
+
+  // A NUL in a described Mac's value: the reason still follows it on the line.
+  TempDir dir;
+  using namespace std::string_literals;
+  WriteFile(dir / "mac.txt", "cpu_hz = 2\0GHz\nmodel = \x1b]0;title\a\n"s);
+  CapturedLog log;
+  Profile::Load(dir / "mac.txt");
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"MACSIM_MACHINE: cpu_hz = 2\\x00GHz is not a number; this machine's value is used"});
+}
+
+// A boot volume that is not there, or is no folder, says why; a folder, or a link to one, is a volume.
+TEST(ProfileTest, BootVolumeProblemSaysWhyAFolderCannotBeTheVolume) {
+  TempDir dir;
+  WriteFile(dir / "file", "not a folder");
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_directory_symlink(dir / "folder", dir / "link");
+  const struct {
+    std::string root;
+    std::optional<std::string> why;
+  } cases[] = {
+      {dir / "missing", "No such file or directory"},
+      {dir / "file", "is not a folder"},
+      {dir / "file/below", "Not a directory"},
+      {dir / "folder", std::nullopt},
+      {dir / "link", std::nullopt},
+      {"/", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    EXPECT_EQ(BootVolumeProblem(c.root), c.why);
+  }
+}
+
 TEST(ProfileTest, AcceptedValuesKeepToTheirRanges) {
   const struct {
     const char* line;

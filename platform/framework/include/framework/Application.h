@@ -55,7 +55,8 @@ Ref<FolderItem> GetApplicationBundleResources();
 std::string BundleInfoString(const std::string& key);
 
 // Routes a menu command by item name: focused control, front window, then the application.
-// A QuitMenuItem that nobody handles quits. Answers whether a handler took the command.
+// A QuitMenuItem that nobody handles quits, and an unhandled "FileClose" closes the front window.
+// Answers whether the command was taken.
 bool DoMenuCommand(const std::string& itemName);
 
 }  // namespace fw

@@ -111,7 +111,8 @@ class Canvas : public Control {
  public:
   Canvas();
 
-  // Drawn from the canvas's top-left corner at its own size; nil shows none.
+  // Drawn from the canvas's top-left corner at its own size; nil shows none. The picture's name,
+  // underscores read as spaces, is the canvas's name for screen readers.
   Property<Ref<Picture>> Backdrop;
   Property<bool> AcceptFocus, AcceptTabs;
   Property<bool> UseFocusRing{true};

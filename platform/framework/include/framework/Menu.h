@@ -1,6 +1,7 @@
 // Menus are model objects. A window shows its own menu bar, or the application's when it has
 // none. A chosen item is routed by its Name: the focused control, then the front window, then
-// the application. A shortcut text "Cmd+X" means Ctrl+X here; an item whose Text is "-" is a
+// the application. What none of them takes is the framework's: a QuitMenuItem quits, an item named
+// "FileClose" closes the front window. A shortcut text "Cmd+X" means Ctrl+X here; an item whose Text is "-" is a
 // separator.
 #pragma once
 

@@ -31,6 +31,9 @@ class Picture : public Object {
 
   int Width() const;
   int Height() const;
+  // The name of the file the picture was read from, without its extension ("Banner_Logo"); empty
+  // for a picture made in code.
+  const std::string& Name() const noexcept { return name_; }
   // The picture's mask; with create True one is made (black, opaque) when there is none yet.
   Ref<Picture> Mask(bool create = true);
   bool HasMask() const;
@@ -43,6 +46,7 @@ class Picture : public Object {
 
  private:
   std::unique_ptr<detail::PictureData> data_;
+  std::string name_;
 };
 
 class Graphics : public Object {

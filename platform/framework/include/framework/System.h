@@ -6,7 +6,8 @@
 namespace fw {
 
 namespace System {
-// One line to the system log (syslog) and the same line on standard error.
+// One line to the system log (syslog) and the same line on standard error, its control characters escaped so
+// that it can neither change a terminal nor hide its own end (a NUL reads "\x00", an escape "\x1B").
 void DebugLog(const std::string& line);
 // Answers a Gestalt selector ("sys1", "sys2", "sys3": the OS version's parts) into result and
 // returns True; False, with result untouched, when the system does not answer it.

@@ -136,6 +136,17 @@ void ResizeByUser(Window& window, int width, int height);
 namespace fw::testing {
 // The window's close box, as the user clicks it.
 void ClickCloseBox(Window& window);
+// Minimises the window as its minimise button does, and whether the native window is minimised.
+void Minimise(Window& window);
+bool IsMinimised(Window& window);
+// The limits of the frame's size (menu bar included) that the native window gives the window
+// manager.
+struct SizeLimits {
+  int minWidth, minHeight, maxWidth, maxHeight;
+};
+SizeLimits NativeSizeLimits(Window& window);
+// The name the window's accessibility interface gives a screen reader for the control.
+std::string AccessibleName(Control& control);
 // The exit code given to Application::Quit, or -1 while the application is not quitting.
 int QuitCode();
 // Formats numbers as the named locale does ("de_DE"); the empty name restores the user's locale.

@@ -51,7 +51,8 @@ class Window : public Object {
   Property<bool> MaximizeButton, MinimizeButton{true};
   Property<Ref<fw::MenuBar>> MenuBar;
 
-  // Brings the window to the front, showing it when it is hidden.
+  // Brings the window to the front and activates it, showing it when it is hidden and restoring
+  // it when it is minimised.
   void Show();
   void Hide();
   // Closes the window: its Close event runs and the window is gone.

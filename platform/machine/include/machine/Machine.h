@@ -72,14 +72,24 @@ void SetProfileForTesting(std::optional<Profile> profile);
 // until called again with an empty function.
 void SetLogForTesting(std::function<void(const std::string&)> sink);
 
+// A log line as the system log and standard error show it: control characters escaped, so that a line can neither
+// change a terminal nor hide its own end. A backslash reads "\\", line feed, carriage return and tab "\n", "\r",
+// "\t", any other control character (C0, DEL, and C1 as UTF-8 encodes it) and every byte that is not part of
+// well-formed UTF-8 "\xHH" per byte. Well-formed UTF-8 text is kept as it is.
+std::string EscapedForLog(std::string_view text);
+
 // The boot volume's root folder: $MACSIM_ROOT if set and non-empty, else "/"; absolute (a relative folder is taken
 // from the current folder) and lexically normalised, without trailing slashes except for "/" itself. Read on every
-// call.
+// call. The first call in a process that finds a $MACSIM_ROOT that cannot be the volume logs one line naming it and
+// why (BootVolumeProblem); the volume then reads as empty.
 std::string BootVolumeRoot();
 // Sets $MACSIM_ROOT to its absolute form (BootVolumeRoot), so that a relative folder names the same volume whatever
 // the process's current folder later becomes, in the process and in the commands it starts. A program calls it once
 // as it starts, before any thread; unset or empty, the variable is left alone.
 void SettleBootVolumeRoot();
+// Why `root` cannot be the boot volume: the system's error for it ("No such file or directory", ...) or "is not a
+// folder"; nullopt when it is a folder (links followed).
+std::optional<std::string> BootVolumeProblem(const std::string& root);
 
 // Processor clock in Hz: profile cpu_hz, else cpu0's cpuinfo_max_freq (kHz) from cpufreq, else the first "cpu MHz"
 // of /proc/cpuinfo, else 0.
