@@ -23,7 +23,6 @@ namespace detail {
 void CutWayBack(QWidget* w) { QObject::disconnect(w, nullptr, w, nullptr); }
 
 ControlNative::~ControlNative() {
-  if (detach) detach();
   if (QWidget* w = widget) {
     // The widget may be inside one of its own events right now: hide it and let the event loop
     // delete it, with no way back to the control that is going away.
@@ -44,58 +43,61 @@ namespace {
 
 class CanvasWidget : public QWidget {
  public:
-  explicit CanvasWidget(Canvas* owner) : QWidget(Nursery()), owner_(owner) {
+  CanvasWidget() : QWidget(Nursery()) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
   }
+  // Set once the canvas is made: the widget is made before it.
+  void AnswerFor(Canvas& owner) { owner_ = &owner; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (!owner_) return;
+    Ref<Canvas> owner = Owner();
+    if (!owner) return;
     QPainter painter(this);
-    if (Ref<Picture> backdrop = owner_->Backdrop.Get()) painter.drawImage(0, 0, ToImage(backdrop));
+    if (Ref<Picture> backdrop = owner->Backdrop.Get()) painter.drawImage(0, 0, ToImage(backdrop));
     Graphics g(std::make_unique<PainterTarget>(&painter, width(), height()));
-    Runtime::Dispatch(Where(*owner_, "Paint").c_str(), [&] { owner_->Event_Paint(g); });
+    Runtime::Dispatch(Where(*owner, "Paint").c_str(), [&] { owner->Event_Paint(g); });
   }
 
   void mousePressEvent(QMouseEvent* e) override {
-    if (!owner_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    Ref<Canvas> owner = Owner();
+    if (!owner || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     bool claimed = false;
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner_, "MouseDown").c_str(), [&] { claimed = owner_->Event_MouseDown(p.x(), p.y()); });
+    Runtime::Dispatch(Where(*owner, "MouseDown").c_str(), [&] { claimed = owner->Event_MouseDown(p.x(), p.y()); });
     pressed_ = claimed;
     if (claimed) e->accept();
     else e->ignore();
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (!owner_ || !pressed_) return QWidget::mouseMoveEvent(e);
+    Ref<Canvas> owner = Owner();
+    if (!owner || !pressed_) return QWidget::mouseMoveEvent(e);
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner_, "MouseDrag").c_str(), [&] { owner_->Event_MouseDrag(p.x(), p.y()); });
+    Runtime::Dispatch(Where(*owner, "MouseDrag").c_str(), [&] { owner->Event_MouseDrag(p.x(), p.y()); });
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (!owner_ || !pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    Ref<Canvas> owner = Owner();  // held: the handler may close the window
+    if (!owner || !pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     pressed_ = false;
     QPoint p = e->position().toPoint();
-    Ref<Canvas> keep(owner_);  // the handler may close the window
-    Runtime::Dispatch(Where(*owner_, "MouseUp").c_str(), [&] { owner_->Event_MouseUp(p.x(), p.y()); });
+    Runtime::Dispatch(Where(*owner, "MouseUp").c_str(), [&] { owner->Event_MouseUp(p.x(), p.y()); });
   }
 
- public:
-  void Detach() { owner_ = nullptr; }
-
  private:
-  Canvas* owner_;
+  // The canvas the widget answers for: none once it is gone or closed with its window.
+  Ref<Canvas> Owner() const {
+    Ref<Canvas> owner = owner_.Lock();
+    return owner && !owner->IsClosed() ? owner : nullptr;
+  }
+
+  WeakRef<Canvas> owner_;
   bool pressed_ = false;
 };
 
-std::unique_ptr<ControlNative> NewCanvasNative(Canvas* owner) {
-  auto* w = new CanvasWidget(owner);
-  auto native = std::make_unique<ControlNative>(w);
-  native->detach = [w] { w->Detach(); };
-  return native;
-}
+std::unique_ptr<ControlNative> NewCanvasNative() { return std::make_unique<ControlNative>(new CanvasWidget); }
 
 QLabel* NewLabel() {
   auto* l = new QLabel(Nursery());
@@ -190,19 +192,24 @@ Control::Control(std::unique_ptr<detail::ControlNative> native) : native_(std::m
     if (QWidget* w = native_->widget) w->setToolTip(QString::fromStdString(t));
   });
   OnWrite(TabIndex, [this](const int&) {
-    if (window_) detail::ApplyTabOrder(*window_);
+    if (Window* w = window_.Get()) detail::ApplyTabOrder(*w);
   });
 }
 
 Control::~Control() = default;
 
-void Control::CloseWithWindow() {
+void Control::AddedTo(Badge<Window>, Window& window, const std::string& name) {
+  name_ = name;
+  window_ = &window;
+  AttachedToWindow();
+}
+
+void Control::CloseWithWindow(Badge<Window>) {
   if (closed_) return;
   closed_ = true;
   window_ = nullptr;
-  // The widget stays with the control, hidden and out of the window, with no way back to it: a
-  // control held past its window's close reaches nothing freed and raises nothing.
-  if (native_->detach) native_->detach();
+  // The widget stays with the control, hidden and out of the window, and no longer answers for
+  // it: a control held past its window's close reaches nothing freed and raises nothing.
   if (QWidget* w = native_->widget) {
     detail::CutWayBack(w);
     w->hide();
@@ -262,7 +269,8 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
   });
 }
 
-Canvas::Canvas() : Control(detail::NewCanvasNative(this)) {
+Canvas::Canvas() : Control(detail::NewCanvasNative()) {
+  static_cast<detail::CanvasWidget*>(Native().widget.data())->AnswerFor(*this);
   OnWrite(Backdrop, [this](const Ref<Picture>& picture) {
     // A screen reader names the canvas after its picture, the underscores read as spaces.
     QString name = picture ? QString::fromStdString(picture->Name()) : QString();

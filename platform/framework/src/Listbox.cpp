@@ -51,7 +51,7 @@ std::vector<int> ColumnPixelWidths(const std::string& declared, int columns, int
 // whenever its visible width changes.
 class ListView : public QTreeWidget {
  public:
-  explicit ListView(Listbox* owner) : QTreeWidget(detail::Nursery()), owner_(owner) {
+  ListView() : QTreeWidget(detail::Nursery()) {
     setRootIsDecorated(false);
     setIndentation(0);
     setUniformRowHeights(true);
@@ -64,13 +64,18 @@ class ListView : public QTreeWidget {
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setMinimumSectionSize(0);
   }
-  void Detach() { owner_ = nullptr; }
-  Listbox* Owner() const { return owner_; }
+  // Set once the list is made: the view is made before it.
+  void AnswerFor(Listbox& owner) { owner_ = &owner; }
+  // The list the view answers for: none once it is gone or closed with its window.
+  Ref<Listbox> Owner() const {
+    Ref<Listbox> owner = owner_.Lock();
+    return owner && !owner->IsClosed() ? owner : nullptr;
+  }
 
   void ApplyColumnWidths() {
-    if (!owner_) return;
-    std::vector<int> widths =
-        detail::ColumnPixelWidths(owner_->ColumnWidths, columnCount(), viewport()->width());
+    Ref<Listbox> owner = Owner();
+    if (!owner) return;
+    std::vector<int> widths = detail::ColumnPixelWidths(owner->ColumnWidths, columnCount(), viewport()->width());
     for (size_t c = 0; c < widths.size(); ++c) header()->resizeSection(static_cast<int>(c), widths[c]);
   }
 
@@ -81,7 +86,7 @@ class ListView : public QTreeWidget {
   }
 
  private:
-  Listbox* owner_;
+  WeakRef<Listbox> owner_;
 };
 
 struct Listbox::NativeList {
@@ -115,10 +120,10 @@ void ApplyScrollBars(Listbox& list, ListView* view) {
 
 }  // namespace
 
-Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListView(this))) {
+Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListView)) {
   auto* view = static_cast<ListView*>(Control::Native().widget.data());
+  view->AnswerFor(*this);
   native_ = new NativeList{view};
-  Control::Native().detach = [view] { view->Detach(); };
   detail::WatchTextStyle(*this, *this);
 
   view->setColumnCount(ColumnCount);
@@ -162,14 +167,11 @@ Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListVie
     else view->setCurrentItem(native_->Item(row), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   });
   QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, [view] {
-    if (Listbox* owner = view->Owner()) owner->SelectionChanged();
+    if (Ref<Listbox> owner = view->Owner()) owner->SelectionChanged();
   });
 }
 
-Listbox::~Listbox() {
-  native_->view->Detach();
-  delete native_;
-}
+Listbox::~Listbox() { delete native_; }
 
 void Listbox::SelectionChanged() {
   ListIndex.Reflect(native_->FirstSelected());

@@ -54,7 +54,6 @@ struct ControlNative {
   explicit ControlNative(QWidget* w) : widget(w) {}
   ~ControlNative();
   QPointer<QWidget> widget;  // null for controls without a widget (Timer)
-  std::function<void()> detach;  // cuts the widget's way back to its control
 };
 
 class ContentWidget;

@@ -55,21 +55,20 @@ void ApplyTabOrder(Window& window) {
 class ContentWidget : public QWidget {
  public:
   explicit ContentWidget(Window* owner) : owner_(owner) {}
-  void Detach() { owner_ = nullptr; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (!owner_) return;
+    Ref<Window> w = owner_.Lock();
+    if (!w) return;
     // Measured from the size last applied, not from the event's old size: a resize while the
     // window was hidden arrives when it is shown, with no old size.
     QSize size = e->size();
-    Window* w = owner_;
     Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, size.width(), size.height()); });
   }
 
  private:
-  Window* owner_;
+  WeakRef<Window> owner_;
 };
 
 // Work waiting for the windows' first drawing (Runtime::AfterWindowsDrawn).
@@ -98,7 +97,6 @@ void RunAfterDrawingWhenDrawn() {
 class FrameWidget : public QMainWindow {
  public:
   explicit FrameWidget(Window* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
-  void Detach() { owner_ = nullptr; }
   bool AwaitsDrawing() const { return isVisible() && !drawn_; }
 
  protected:
@@ -111,20 +109,18 @@ class FrameWidget : public QMainWindow {
   }
 
   void closeEvent(QCloseEvent* e) override {
-    if (owner_) {
-      Ref<Window> keep(owner_);
-      WindowAccess::CloseRequested(*owner_);
-    }
+    if (Ref<Window> w = owner_.Lock()) WindowAccess::CloseRequested(*w);
     e->accept();
   }
 
   void changeEvent(QEvent* e) override {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_) WindowList::Add(Ref<Window>(owner_));
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (Ref<Window> w = owner_.Lock()) WindowList::Add(w);
   }
 
  private:
-  Window* owner_;
+  WeakRef<Window> owner_;
   bool drawn_ = false;
 };
 
@@ -141,9 +137,7 @@ WindowNative::WindowNative(Window* w) : owner(w) {
 }
 
 WindowNative::~WindowNative() {
-  if (content) static_cast<ContentWidget*>(content.data())->Detach();
   if (frame) {
-    static_cast<FrameWidget*>(frame.data())->Detach();
     frame->hide();
     frame->deleteLater();
   }
@@ -151,7 +145,7 @@ WindowNative::~WindowNative() {
 
 void WindowNative::ApplyGeometry() {
   // While the window is being built its size is applied once, at the end.
-  if (!frame || !owner->built_) return;
+  if (!frame || !owner->IsBuilt()) return;
   Window& w = *owner;
   QSize size(w.Width, w.Height);
   // The frame fits itself around a content area of exactly this size; a resizable window then
@@ -172,7 +166,7 @@ void WindowNative::ApplyGeometry() {
 // layout's total minimum counts a menu bar that is to be shown also while the frame is hidden, so
 // the two limits the window manager gets agree from the first showing on.
 void WindowNative::ApplyFrameLimit() {
-  if (!frame || !owner->built_) return;
+  if (!frame || !owner->IsBuilt()) return;
   frame->layout()->activate();
   QSize extra = frame->layout()->totalMinimumSize() - content->minimumSize();
   QSize limit = content->maximumSize() + extra.expandedTo(QSize(0, 0));
@@ -192,7 +186,7 @@ void WindowNative::ApplyFlags() {
 }
 
 void WindowNative::RebuildMenuBar() {
-  if (!frame || !owner->built_) return;
+  if (!frame || !owner->IsBuilt()) return;
   Window& w = *owner;
   Ref<fw::MenuBar> bar = w.MenuBar.Get();
   if (!bar) {
@@ -233,19 +227,9 @@ void WindowNative::RebuildMenuBar() {
   ApplyFrameLimit();  // the menu bar's height is known once it holds its menus
 }
 
-void WindowAccess::Resized(Window& w, int width, int height) {
-  // The size may have come from the program (Width = ...) or from the user: take the size now shown.
-  if (!w.built_ || (width == w.appliedWidth_ && height == w.appliedHeight_)) return;
-  int dx = width - w.appliedWidth_, dy = height - w.appliedHeight_;
-  w.appliedWidth_ = width;
-  w.appliedHeight_ = height;
-  w.Width.Reflect(width);
-  w.Height.Reflect(height);
-  w.ApplyLocks(dx, dy);
-  w.Event_Resized();
-}
+void WindowAccess::Resized(Window& w, int width, int height) { w.NativeResized({}, width, height); }
 
-void WindowAccess::CloseRequested(Window& w) { w.HandleClose(); }
+void WindowAccess::CloseRequested(Window& w) { w.Close(); }
 
 }  // namespace detail
 
@@ -428,12 +412,20 @@ void Window::Hide() {
   if (native_->frame) native_->frame->hide();
 }
 
-void Window::Close() {
-  if (closed_) return;
-  HandleClose();
+
+void Window::NativeResized(Badge<detail::WindowAccess>, int width, int height) {
+  // The size may have come from the program (Width = ...) or from the user: take the size now shown.
+  if (!built_ || (width == appliedWidth_ && height == appliedHeight_)) return;
+  int dx = width - appliedWidth_, dy = height - appliedHeight_;
+  appliedWidth_ = width;
+  appliedHeight_ = height;
+  Width.Reflect(width);
+  Height.Reflect(height);
+  ApplyLocks(dx, dy);
+  Event_Resized();
 }
 
-void Window::HandleClose() {
+void Window::Close() {
   if (closed_) return;
   Ref<Window> keep(this);
   closed_ = true;
@@ -450,7 +442,7 @@ void Window::CloseControls() {
   // program still holds are inert.
   auto controls = std::move(controls_);
   controls_.clear();
-  for (const auto& c : controls) c->CloseWithWindow();
+  for (const auto& c : controls) c->CloseWithWindow({});
 }
 
 void Window::Refresh(bool eraseBackground) {
@@ -465,8 +457,6 @@ void Window::Refresh(bool eraseBackground) {
 
 void Window::AddControl(const std::string& name, const Ref<Control>& control) {
   if (!control) RaiseNilObject(typeid(Control).name());
-  control->name_ = name;
-  control->window_ = this;
   if (QWidget* w = control->Native().widget) {
     w->setParent(native_->content);
     w->setGeometry(control->Left, control->Top, control->Width, control->Height);
@@ -474,7 +464,7 @@ void Window::AddControl(const std::string& name, const Ref<Control>& control) {
     w->setVisible(control->Visible);
   }
   controls_.push_back(control);
-  control->AttachedToWindow();
+  control->AddedTo({}, *this, name);
 }
 
 Ref<Control> Window::ControlNamed(const std::string& name) const {

@@ -29,7 +29,7 @@ class Control : public Object {
 
   const std::string& Name() const noexcept { return name_; }
   // The window the control was added to; nil before that and once the window has closed.
-  fw::Window* TrueWindow() const noexcept { return window_; }
+  fw::Window* TrueWindow() const noexcept { return window_.Get(); }
   // True once the control's window has closed. A closed control may still be held and written,
   // but it is inert: writes are kept and change nothing native, its events no longer fire.
   bool IsClosed() const noexcept { return closed_; }
@@ -58,6 +58,11 @@ class Control : public Object {
 
   detail::ControlNative& Native() const noexcept { return *native_; }
 
+  // Its window adds it under a name, and lets go of it when the window closes: the control then
+  // lets go of the window and of its native events.
+  void AddedTo(Badge<Window>, Window& window, const std::string& name);
+  void CloseWithWindow(Badge<Window>);
+
  protected:
   explicit Control(std::unique_ptr<detail::ControlNative> native);
   // Called when the control has been added to its window.
@@ -74,12 +79,8 @@ class Control : public Object {
   }
 
  private:
-  friend class Window;
-  // Its window closes: the control lets go of it and of its native events.
-  void CloseWithWindow();
-
   std::string name_;
-  fw::Window* window_ = nullptr;
+  WeakRef<Window> window_;
   bool closed_ = false;
   std::unique_ptr<detail::ControlNative> native_;
   MenuHandlers menuHandlers_;
