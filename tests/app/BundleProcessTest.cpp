@@ -18,8 +18,7 @@
 #include "support/Bundles.h"
 #include "support/DialogRecord.h"
 #include "support/LoopbackServer.h"
-
-extern char** environ;
+#include "support/ProgramEnvironment.h"
 
 namespace {
 
@@ -37,19 +36,9 @@ ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv
               const std::function<bool(const std::vector<std::vector<std::string>>&)>& enough = nullptr) {
   const std::filesystem::path record = bundle.Root() / "dialogs.txt";
   const std::filesystem::path errors = bundle.Root() / "stderr.txt";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("FW_", 0) != 0 && entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-      env.push_back(entry);
-  }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  env.push_back("FW_LOOPBACK_ONLY=1");
-  env.push_back("FW_DIALOG_RECORD=" + record.string());
+  std::vector<std::string> env = ProgramEnvironment({"FW_LOOPBACK_ONLY=1", "FW_DIALOG_RECORD=" + record.string()});
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = SpawnEnvironment(env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

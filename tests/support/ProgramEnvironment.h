@@ -1,0 +1,28 @@
+// The environment of a whole program that a test starts: this process's own, without the
+// framework's seams (FW_*), the described Mac (MACSIM_*) or a display, then the given entries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+inline std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& added) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("FW_", 0) != 0 && entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+      env.push_back(entry);
+  }
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.insert(env.end(), added.begin(), added.end());
+  return env;
+}
+
+// The entries as posix_spawn takes them; valid while `env` lives unchanged.
+inline std::vector<char*> SpawnEnvironment(std::vector<std::string>& env) {
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  return envp;
+}
