@@ -96,8 +96,9 @@ TEST(QuitDuringScanTest, AQuitRequestEndsAHangingFileWithItsGroupAndTheProgramQu
                                       std::to_string(WEXITSTATUS(status)))
         << "\n" << ReadWhole(errors);
     for (pid_t left : PidsIn(pids)) {
-      EXPECT_TRUE(ProcessGone(left)) << "process " << left << " of the command outlived the program";
-      kill(left, SIGKILL);
+      const bool gone = ProcessGone(left);
+      EXPECT_TRUE(gone) << "process " << left << " of the command outlived the program";
+      if (!gone) kill(left, SIGKILL);
     }
     EXPECT_NE(ReadWhole(dump).find("\"SystemExtensionsWindow\""), std::string::npos) << "the windows were dumped";
   }
