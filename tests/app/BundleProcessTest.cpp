@@ -19,8 +19,7 @@
 #include "support/Bundles.h"
 #include "support/DialogRecord.h"
 #include "support/LoopbackServer.h"
-
-extern char** environ;
+#include "support/ProgramEnvironment.h"
 
 namespace {
 
@@ -39,23 +38,10 @@ ProgramRun RunBundle(const BundleCopy& bundle, std::vector<std::string> extraEnv
               const std::function<bool(const std::vector<std::vector<std::string>>&)>& enough = nullptr) {
   const std::filesystem::path record = bundle.Root() / "dialogs.txt";
   const std::filesystem::path errors = bundle.Root() / "stderr.txt";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("FW_", 0) != 0 && entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-      env.push_back(entry);
-  }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  env.push_back("FW_LOOPBACK_ONLY=1");
-  env.push_back("FW_DIALOG_RECORD=" + record.string());
-  for (const std::string& extra : extraEnv) {
-    const std::string name = extra.substr(0, extra.find('='));
-    std::erase_if(env, [&](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
-    if (extra.find('=') != std::string::npos) env.push_back(extra);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> added = {"FW_LOOPBACK_ONLY=1", "FW_DIALOG_RECORD=" + record.string()};
+  added.insert(added.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<std::string> env = ProgramEnvironment(added);
+  std::vector<char*> envp = SpawnEnvironment(env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

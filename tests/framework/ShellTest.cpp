@@ -10,9 +10,11 @@
 #include <string>
 #include <thread>
 
+#include "framework/Application.h"
 #include "framework/FolderItem.h"
 #include "framework/Shell.h"
 #include "framework/Testing.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 using fw::Ref;
@@ -49,20 +51,6 @@ class ShellTest : public ::testing::Test {
 
   fs::path root_;
 };
-
-// Ended: no such process, or a dead one waiting to be reaped by whoever adopted it.
-bool ProcessGone(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X'))
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -117,4 +105,14 @@ TEST_F(ShellTest, ACommandEndsWithItsShellEvenWhenABackgroundChildHoldsTheOutput
   // Still running: Execute came back when the shell ended, not at the bound (which ends the group).
   EXPECT_EQ(kill(child, 0), 0);
   kill(child, SIGKILL);
+}
+
+// A program that is quitting starts nothing more: no command could hold it up or outlive it.
+TEST_F(ShellTest, WhileTheProgramQuitsNoCommandIsStarted) {
+  fw::Application::Quit(0);
+  const std::string result = Run("touch '" + (root_ / "started").string() + "'; echo ran");
+  fw::testing::ResetFramework();
+  EXPECT_EQ(result, "");
+  EXPECT_FALSE(fs::exists(root_ / "started"));
+  EXPECT_EQ(Run("echo ran"), "ran\n") << "a program that goes on runs commands again";
 }

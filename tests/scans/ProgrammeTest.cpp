@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Startup.h"
@@ -241,6 +244,57 @@ TEST_F(ProgrammeTest, ClosingAndReopeningScansAgainFromNothing) {
   ASSERT_TRUE(ft::WaitFor([&] { return second->barMaximum >= 4 && Idle(*second); }, kWaitMs));
   EXPECT_EQ(Rows(*second), (std::vector<std::string>{"PPC | /Applications"}));
   EXPECT_TRUE(app->errors.empty()) << app->errors.front();
+}
+
+// Applications copied in while the window is open are tested once they are there to be read.
+// A copy writes a bundle's folder first and its files after it: a bundle whose files come a second
+// later is listed all the same.
+TEST_F(ProgrammeTest, ABundleWhoseFilesArriveASecondAfterItsFolderIsListed) {
+  Ref<Programme> w = Programme::Instance();
+  ASSERT_TRUE(ft::WaitFor([&] { return ft::Gathered(*w->SpotlightQuery1()) && Idle(*w); }, kWaitMs));
+  volume.Folder("Applications/Spät.app");
+  ft::WaitFor([] { return false; }, 1000);  // the window goes on meanwhile
+  volume.Bundle("Applications/Spät.app", appvolume::PPC());
+  ASSERT_TRUE(ft::WaitFor([&] { return w->List()->ListCount() == 1 && Idle(*w); }, kWaitMs)) << w->barValue;
+  EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Spät | /Applications"}));
+}
+
+// A copy of many applications into the open window, one bundle after the other as a copy writes
+// them, some into a folder the copy makes: every PowerPC application among them is listed, once.
+TEST_F(ProgrammeTest, ACopyOfManyApplicationsIntoTheOpenWindowListsEveryPowerPCApplication) {
+  using namespace std::chrono_literals;
+  Ref<Programme> w = Programme::Instance();
+  ASSERT_TRUE(ft::WaitFor([&] { return ft::Gathered(*w->SpotlightQuery1()) && Idle(*w); }, kWaitMs));
+  struct Copied {
+    std::string rel, name;
+    bool powerPC;
+  };
+  std::vector<Copied> bundles;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    const bool powerPC = i % 3 != 2;
+    const std::string folder = i % 2 ? "/Applications/Sammlung" : "/Applications";
+    const std::string name = (powerPC ? "Alt " : "Neu ") + std::to_string(i);
+    bundles.push_back({folder.substr(1) + "/" + name + ".app", name, powerPC});
+    if (powerPC) expected.push_back(name + " | " + folder);
+  }
+  std::atomic<bool> copied{false};
+  std::thread copy([&] {
+    for (const Copied& b : bundles) {
+      const std::string path = volume.Path(b.rel);
+      std::filesystem::create_directories(path);
+      std::this_thread::sleep_for(2ms);
+      machine::testing::WriteFile(path + "/Contents/MacOS/exec", b.powerPC ? appvolume::PPC() : appvolume::X86_64());
+      std::this_thread::sleep_for(2ms);
+      appvolume::WriteInfo(path, "exec");
+    }
+    copied = true;
+  });
+  const bool listed = ft::WaitFor(
+      [&] { return copied && w->List()->ListCount() >= static_cast<int>(expected.size()) && Idle(*w); }, 60000);
+  copy.join();
+  EXPECT_TRUE(listed) << w->List()->ListCount() << " of " << expected.size() << " listed";
+  EXPECT_EQ(Sorted(Rows(*w)), Sorted(expected));
 }
 
 // The reveal button follows the selection and shows the selected row's item.

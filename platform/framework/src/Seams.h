@@ -23,6 +23,9 @@ void ScriptDialogsFromEnvironment();
 // The signals of a running program, set up when it starts: SIGTERM and SIGINT quit as the Quit
 // menu item would; with FW_WINDOW_DUMP set, SIGUSR1 writes the dump of the open windows.
 void InstallProcessSignals();
+// Whether the program has been asked to end (SIGTERM, SIGINT) or is quitting: what waits on the
+// user-interface thread for something outside the program stops waiting.
+bool QuitRequested();
 // Every open window as a JSON document, front window first (framework/Testing.h).
 std::string WindowDumpJson();
 // Replaces the file named by FW_WINDOW_DUMP with the dump; nothing when it is not set.

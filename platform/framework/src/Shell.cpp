@@ -116,6 +116,7 @@ bool ReadAvailable(int fd, std::string& into) {
 void Shell::Execute(const std::string& command) {
   using Clock = std::chrono::steady_clock;
   Result = std::string();
+  if (detail::QuitRequested()) return;  // the program is ending: nothing more is started
   Pipe out;
   if (!out.Valid()) return;
   pid_t pid = Spawn(command, out);
@@ -143,7 +144,8 @@ void Shell::Execute(const std::string& command) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     // Reaped elsewhere (ECHILD): the end of the output tells that the command is over.
     exited = done == pid || (done < 0 && errno != EINTR && (errno != ECHILD || !open));
-    if (!exited && Clock::now() >= deadline) {
+    // Past the bound, or the program is asked to end: the command ends with what it started.
+    if (!exited && (Clock::now() >= deadline || detail::QuitRequested())) {
       kill(-pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }

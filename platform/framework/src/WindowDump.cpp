@@ -166,6 +166,8 @@ void WriteWindowDump() {
   file.commit();
 }
 
+bool QuitRequested() { return g_quitAsked || Application::Quitting(); }
+
 void InstallProcessSignals() {
   if (g_signalPipe[0] >= 0) return;
   if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -30,6 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kWatchCeiling = 16384;
 constexpr uint32_t kWatchMask = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB | IN_CLOSE_WRITE |
                                 IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+// Inside a bundle that is still arriving, every write counts as a change: a large file being
+// written says nothing else until it is closed.
+constexpr uint32_t kArrivingMask = kWatchMask | IN_MODIFY;
 
 bool EndsWithApp(std::string_view name) {
   if (name.size() < 5) return false;  // ".app" alone names no bundle
@@ -38,6 +42,13 @@ bool EndsWithApp(std::string_view name) {
 }
 
 bool IsSidecarName(std::string_view name) { return name.size() > 2 && name[0] == '.' && name[1] == '_'; }
+
+// The folder that holds `path`; the empty text for the root or a path without a slash.
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return path.size() > 1 && slash == 0 ? "/" : std::string();
+  return path.substr(0, slash);
+}
 
 std::string Join(const std::string& folder, std::string_view name) {
   std::string path;
@@ -77,6 +88,14 @@ struct MetadataIndex::State {
   std::unordered_map<int, std::string> watches;  // watch descriptor -> folder
   bool gathered = false;
 
+  // Bundles that appeared after the first gathering and are not reported yet: when something
+  // inside last changed, and when to look at it next. Index thread only.
+  struct Arrival {
+    Clock::time_point changed, due;
+  };
+  std::map<std::string, Arrival> arriving;
+  bool live = false;  // the first gathering has ended: what is found now is new. Index thread only.
+
   // Work of one gathering: folders still to scan, and how many are being scanned.
   struct Work {
     std::mutex mutex;
@@ -92,6 +111,11 @@ struct MetadataIndex::State {
   void Watch(const std::string& folder);
   void Report(Change change, const std::string& path);
   void Found(const std::string& path);
+  void FoundBundle(const std::string& path);
+  std::vector<Arrival*> ArrivingHolding(const std::string& path);
+  void Touched(const std::string& path);
+  void ReportSettled();
+  int MsToNextSettle() const;
   void Retest(const std::string& folder, const std::string& name);
   void Forget(const std::string& path, bool folder);
   void HandleEvents();
@@ -184,6 +208,7 @@ void MetadataIndex::State::Run() {
     if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
     Gather({options.root}, threads);
   }
+  live = true;
   {
     std::lock_guard lock(mutex);
     gathered = true;
@@ -193,12 +218,12 @@ void MetadataIndex::State::Run() {
   pollfd fds[2] = {{wakeFd, POLLIN, 0}, {inotifyFd, POLLIN, 0}};
   const nfds_t count = inotifyFd >= 0 && rootFound ? 2 : 1;
   while (!stopping) {
-    if (poll(fds, count, -1) < 0 && errno != EINTR) break;
+    const int ready = poll(fds, count, MsToNextSettle());
+    if (ready < 0 && errno != EINTR) break;
     if (stopping) break;
-    if (count == 2 && (fds[1].revents & POLLIN)) {
-      HandleEvents();
-      MaybeNotify(true);
-    }
+    if (ready > 0 && count == 2 && (fds[1].revents & POLLIN)) HandleEvents();
+    ReportSettled();
+    MaybeNotify(true);
   }
 }
 
@@ -277,7 +302,7 @@ void MetadataIndex::State::ScanFolder(const std::string& folder, std::vector<std
     }
     if (type == DT_DIR) {
       std::string path = Join(folder, e.name);
-      if ((options.kinds & kApplicationBundle) && EndsWithApp(e.name)) Found(path);
+      if ((options.kinds & kApplicationBundle) && EndsWithApp(e.name)) FoundBundle(path);
       subfolders.push_back(std::move(path));
     } else if (type == DT_REG && (options.kinds & kApplicationFile) && !IsSidecarName(e.name)) {
       bool sidecar = std::find(sidecars.begin(), sidecars.end(), e.name) != sidecars.end();
@@ -289,9 +314,10 @@ void MetadataIndex::State::ScanFolder(const std::string& folder, std::vector<std
 
 void MetadataIndex::State::Watch(const std::string& folder) {
   if (inotifyFd < 0) return;
+  const uint32_t mask = live && !ArrivingHolding(folder).empty() ? kArrivingMask : kWatchMask;
   std::lock_guard lock(mutex);
   if (watches.size() >= watchBound) return;
-  int wd = inotify_add_watch(inotifyFd, folder.c_str(), kWatchMask);
+  int wd = inotify_add_watch(inotifyFd, folder.c_str(), mask);
   if (wd >= 0) watches[wd] = folder;  // a folder watched before under another path keeps its descriptor
   else if (errno == ENOSPC) watchBound = watches.size();  // the system's limit came first
 }
@@ -303,6 +329,67 @@ void MetadataIndex::State::Report(Change change, const std::string& path) {
 void MetadataIndex::State::Found(const std::string& path) {
   std::lock_guard lock(mutex);
   if (reported.insert(path).second) Report(Change::Added, path);
+}
+
+// A bundle folder: reported now while the first gathering runs; afterwards it is new, and waits
+// until it has settled.
+void MetadataIndex::State::FoundBundle(const std::string& path) {
+  if (!live) return Found(path);
+  {
+    std::lock_guard lock(mutex);
+    if (reported.count(path)) return;
+  }
+  const Clock::time_point now = Clock::now();
+  arriving[path] = {now, now + options.settleTime};
+}
+
+// The arriving bundles that are `path` or hold it.
+std::vector<MetadataIndex::State::Arrival*> MetadataIndex::State::ArrivingHolding(const std::string& path) {
+  std::vector<Arrival*> holders;
+  if (arriving.empty()) return holders;
+  for (std::string p = path; !p.empty() && p.size() >= options.root.size(); p = ParentOf(p)) {
+    if (auto it = arriving.find(p); it != arriving.end()) holders.push_back(&it->second);
+    if (p == "/") break;
+  }
+  return holders;
+}
+
+// Something changed at `path`: every arriving bundle that holds it starts its quiet time again.
+void MetadataIndex::State::Touched(const std::string& path) {
+  const Clock::time_point now = Clock::now();
+  for (Arrival* a : ArrivingHolding(path)) *a = {now, now + options.settleTime};
+}
+
+// Reports the arriving bundles that have stayed unchanged long enough.
+void MetadataIndex::State::ReportSettled() {
+  const Clock::time_point now = Clock::now();
+  for (auto it = arriving.begin(); it != arriving.end();) {
+    Arrival& a = it->second;
+    if (a.due > now) {
+      ++it;
+      continue;
+    }
+    const std::string& path = it->first;
+    struct stat st;
+    const std::string info = path + "/Contents/Info.plist";
+    const bool readable = lstat(info.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+    if (!readable && now < a.changed + options.bareSettleTime) {  // its files may still come
+      a.due = a.changed + options.bareSettleTime;
+      ++it;
+      continue;
+    }
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == rootDev) Found(path);
+    it = arriving.erase(it);
+  }
+}
+
+// How long the index thread may wait for events before an arriving bundle is due; -1: no limit.
+int MetadataIndex::State::MsToNextSettle() const {
+  if (arriving.empty()) return -1;
+  Clock::time_point next = Clock::time_point::max();
+  for (const auto& [path, a] : arriving) next = std::min(next, a.due);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60 * 60 * 1000));
 }
 
 // Tests one file again after it appeared or its attributes or AppleDouble file changed.
@@ -336,6 +423,10 @@ void MetadataIndex::State::Retest(const std::string& folder, const std::string& 
 // are no longer watched (their paths are stale; if it was renamed into the volume, it is gathered
 // again under its new name).
 void MetadataIndex::State::Forget(const std::string& path, bool folder) {
+  for (auto it = arriving.lower_bound(path); it != arriving.end() && it->first.compare(0, path.size(), path) == 0;) {
+    if (it->first == path || Inside(it->first, path)) it = arriving.erase(it);
+    else ++it;
+  }
   std::lock_guard lock(mutex);
   // Names that only begin like the path ("X.app 2") sort among the items inside it: skip them.
   for (auto it = reported.lower_bound(path); it != reported.end() && it->compare(0, path.size(), path) == 0;) {
@@ -380,17 +471,23 @@ void MetadataIndex::State::HandleEvents() {
         }
         folder = it->second;
       }
-      if (ev->len == 0) continue;
+      if (ev->len == 0) {  // the watched folder itself
+        Touched(folder);
+        continue;
+      }
       const std::string name = ev->name;
       const std::string path = Join(folder, name);
+      Touched(path);
+      if (ev->mask & IN_MODIFY) continue;  // only ever watched inside an arriving bundle
       const bool isFolder = ev->mask & IN_ISDIR;
       if (ev->mask & (IN_DELETE | IN_MOVED_FROM)) {
         Forget(path, isFolder);
         if (IsSidecarName(name)) Retest(folder, name);
       } else if (isFolder && (ev->mask & (IN_CREATE | IN_MOVED_TO))) {
+        // A new bundle waits until it has settled: its contents are still arriving.
         if ((options.kinds & kApplicationBundle) && EndsWithApp(name)) {
           struct stat st;
-          if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == rootDev) Found(path);
+          if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == rootDev) FoundBundle(path);
         }
         Gather({path}, 1);
       } else if (!isFolder) {

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <fstream>
 #include <set>
+#include <thread>
 
 #include "TestSupport.h"
 
@@ -140,7 +143,11 @@ TEST(MetadataIndex, ReportsItemsCreatedRenamedOrCopiedInLaterAndTheirRemoval) {
   TempDir root;
   fs::create_directories(root / "Applications");
   fs::create_directories(root / "Outside/Staged.app/Contents");
-  Watcher w(root.path() + "/Applications");
+  // The bundles made here stay bare folders: they are reported once they have been left alone for
+  // a while, shortened here.
+  MetadataIndex::Options options;
+  options.bareSettleTime = std::chrono::milliseconds(500);
+  Watcher w(root.path() + "/Applications", options);
   ASSERT_TRUE(w.Gathered());
   EXPECT_TRUE(w.added.empty());
 
@@ -206,4 +213,62 @@ TEST(MetadataIndex, StoppingMidGatheringEndsEveryThreadAndReportsNothingMore) {
   usleep(100 * 1000);
   EXPECT_EQ(notified, after);
   index.Stop();  // harmless when repeated
+}
+
+// A bundle that arrives is reported once it is there to be read: not while its folder is empty, nor
+// while its files are still being written, but once it has stopped changing, and where it ends.
+TEST(MetadataIndex, ReportsABundleThatArrivesOnceItsContentsAreThere) {
+  TempDir root;
+  const std::string apps = root / "Applications";
+  fs::create_directories(apps);
+  Watcher w(apps);
+  ASSERT_TRUE(w.Gathered());
+
+  // The folder first, its files a second later.
+  fs::create_directories(apps + "/Later.app");
+  EXPECT_FALSE(w.WaitFor([&] { return !w.added.empty(); }, 1000)) << "reported while still empty";
+  WriteFile(apps + "/Later.app/Contents/Info.plist", "<plist/>");
+  WriteFile(apps + "/Later.app/Contents/MacOS/Later", "exec");
+  EXPECT_TRUE(w.WaitFor([&] { return w.added.count(apps + "/Later.app"); }));
+
+  // Files written one after the other, and a large one in pieces, with pauses shorter than the
+  // index waits for: reported once the last piece is written, with all of it there.
+  std::atomic<bool> written{false};
+  std::thread copy([&] {
+    const std::string bundle = apps + "/Growing.app/Contents";
+    fs::create_directories(bundle + "/MacOS");
+    WriteFile(bundle + "/Info.plist", "<plist/>");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::ofstream exec(bundle + "/MacOS/Growing", std::ios::binary);
+    for (int piece = 0; piece < 8; ++piece) {
+      exec << std::string(64 * 1024, 'x') << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    exec.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    WriteFile(bundle + "/Resources/Icon.icns", "icon");
+    written = true;
+  });
+  const bool reported = w.WaitFor([&] { return w.added.count(apps + "/Growing.app"); });
+  const bool wholeWhenReported = written;
+  copy.join();
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(wholeWhenReported) << "reported while its files were still being written";
+
+  // One renamed into place arrives like any other.
+  fs::create_directories(root / "Outside/Moved.app/Contents");
+  WriteFile(root / "Outside/Moved.app/Contents/Info.plist", "<plist/>");
+  fs::rename(root / "Outside/Moved.app", apps + "/Moved.app");
+  EXPECT_TRUE(w.WaitFor([&] { return w.added.count(apps + "/Moved.app"); }));
+
+  // One that goes away before it has settled is never reported; one renamed while it arrives is
+  // reported once, under its last name.
+  WriteFile(apps + "/Gone.app/Contents/Info.plist", "<plist/>");
+  WriteFile(apps + "/First.app/Contents/Info.plist", "<plist/>");
+  fs::remove_all(apps + "/Gone.app");
+  fs::rename(apps + "/First.app", apps + "/Second.app");
+  EXPECT_TRUE(w.WaitFor([&] { return w.added.count(apps + "/Second.app"); }));
+  EXPECT_EQ(w.added, Under(root, {"Applications/Later.app", "Applications/Growing.app", "Applications/Moved.app",
+                                  "Applications/Second.app"}));
+  EXPECT_TRUE(w.removed.empty());
 }

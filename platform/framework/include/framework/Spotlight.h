@@ -3,7 +3,8 @@
 // Run starts the query and returns at once. The index gathers the boot volume ($MACSIM_ROOT, or
 // "/") on its own threads; what it finds arrives on the user-interface thread as Changed events,
 // in batches, first while it gathers, then whenever items are created, renamed into place, copied
-// in, changed or removed. The query runs until Stop, until its window closes, or until it goes.
+// in, changed or removed. A bundle that arrives is reported once it is there to be read: once it
+// holds its Info.plist and nothing inside it has changed for a short while. The query runs until Stop, until its window closes, or until it goes.
 //
 // Query texts are comparisons of kMDItemContentType with a quoted content type, joined by "or":
 //   kMDItemContentType="com.apple.application-bundle" or kMDItemContentType="com.apple.application"

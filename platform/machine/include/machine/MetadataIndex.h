@@ -6,6 +6,13 @@
 // are reported as they come. Changes wait in one queue, in the order they were found, until the
 // owner takes them.
 //
+// A bundle that appears while the index is live (copied in, made, or renamed into place) is reported
+// once it is there to be read, not when its folder is made: once nothing inside it has changed for
+// settleTime and it holds Contents/Info.plist. Every change inside it (a file or folder made,
+// written, closed, renamed or removed) starts that time again. A folder that never gets an
+// Info.plist is reported once nothing inside it has changed for bareSettleTime. What the first
+// gathering finds is there already and is reported as it is found.
+//
 // Live watching is bounded: at most WatchBound() folders are watched, the shallowest first (the
 // gathering goes level by level). Folders beyond the bound are gathered but not watched; nothing
 // fails for it. Stop ends every thread and releases every watch at once.
@@ -42,6 +49,9 @@ class MetadataIndex {
     std::size_t maxWatches = 0;    // 0: WatchBound()
     // While gathering, the owner is told of waiting changes at most this often.
     std::chrono::milliseconds notifyInterval{25};
+    // How long a bundle that appears must stay unchanged before it is reported (see above).
+    std::chrono::milliseconds settleTime{400};
+    std::chrono::milliseconds bareSettleTime{5000};
   };
   // Called on one of the index's threads when changes wait and the owner has taken everything
   // since the previous call. It must return at once (post a message to the owner, say).
