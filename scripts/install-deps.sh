@@ -9,7 +9,7 @@ packages=(
   qt6-webengine-dev
   opencl-headers ocl-icd-opencl-dev ocl-icd-libopencl1 pocl-opencl-icd
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
   xdg-utils
   dbus-daemon
   python3

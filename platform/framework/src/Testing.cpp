@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <cmath>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -301,6 +303,14 @@ void ClickCloseBox(Window& window) {
 }
 
 int QuitCode() { return Application::Quitting() ? detail::QuitCode() : -1; }
+
+TextRoom LaidOutText(TextArea& area) {
+  auto* edit = qobject_cast<QTextEdit*>(area.Native().widget.data());
+  if (!edit) return {};
+  QTextDocument* doc = edit->document();
+  doc->setTextWidth(edit->viewport()->width());
+  return {static_cast<int>(std::ceil(doc->size().height())), edit->viewport()->height()};
+}
 
 void SetLocale(const std::string& name) {
   QLocale::setDefault(name.empty() ? QLocale::system() : QLocale(QString::fromStdString(name)));

@@ -13,6 +13,7 @@ namespace fw {
 class Canvas;
 class Control;
 class Picture;
+class TextArea;
 class Window;
 }  // namespace fw
 
@@ -138,6 +139,13 @@ namespace fw::testing {
 void ClickCloseBox(Window& window);
 // The exit code given to Application::Quit, or -1 while the application is not quitting.
 int QuitCode();
+// The height a text area's text takes, laid out at the area's width with the fonts it is drawn in,
+// and the height the area has to show it, in pixels.
+struct TextRoom {
+  int textHeight = 0;
+  int viewHeight = 0;
+};
+TextRoom LaidOutText(TextArea& area);
 // Formats numbers as the named locale does ("de_DE"); the empty name restores the user's locale.
 void SetLocale(const std::string& name);
 }  // namespace fw::testing
