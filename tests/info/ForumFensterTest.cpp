@@ -270,6 +270,16 @@ TEST_F(ForumFensterTest, ARefusedConnectionIsReportedWithTheEnginesNegativeNumbe
   EXPECT_TRUE(w->IsOpen());
 }
 
+// The engine speaks German too: its language, as a page's scripts see it.
+TEST_F(ForumFensterTest, TheEnginesLanguageIsGerman) {
+  LoopbackServer server;
+  server.Serve("/sprache", LoopbackServer::Response::Page(
+                               200, "<html><body><script>document.title = 'Sprache ' + navigator.language;</script></body></html>"));
+  ShowAndLoad(server.URL("/sprache"));
+  ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + server.URL("/sprache"))) << Log();
+  EXPECT_EQ(LinesStartingWith("ForumFenster.web.TitleChanged"), std::vector<std::string>{"ForumFenster.web.TitleChanged: Sprache de"});
+}
+
 TEST_F(ForumFensterTest, ASelfSignedCertificateIsRefusedNeverAccepted) {
   TlsLoopback tls;
   LoopbackServer server(tls.Wrapper(), "https");

@@ -96,6 +96,7 @@ void Initialise(int& argc, char** argv) {
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   detail::InstallStyle();
+  detail::InstallGermanTexts();
   // The system background of a window is the Mac's window grey, which the program's pictures are
   // drawn on.
   QPalette palette = QApplication::palette();

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <memory>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QHeaderView>
@@ -146,7 +148,7 @@ void Click(Control& control, int x, int y) {
 }
 
 void PressKey(Window& window, const std::string& shortcut) {
-  QKeySequence seq(QString::fromStdString(shortcut));
+  QKeySequence seq(QString::fromStdString(shortcut), QKeySequence::PortableText);
   QWidget* frame = window.Native().frame;
   if (seq.isEmpty() || !frame) return;
   frame->activateWindow();
@@ -254,6 +256,26 @@ std::vector<std::string> ShownMenuItems(Window& window, int menu) {
   auto menus = frame->menuBar()->actions();
   if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return items;
   for (QAction* a : menus[menu]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  return items;
+}
+
+std::vector<std::string> ShownMenuShortcuts(Window& window, int menu) {
+  std::vector<std::string> shortcuts;
+  auto* frame = window.Native().frame.data();
+  if (!frame) return shortcuts;
+  auto menus = frame->menuBar()->actions();
+  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return shortcuts;
+  for (QAction* a : menus[menu]->menu()->actions())
+    shortcuts.push_back(a->shortcut().toString(QKeySequence::NativeText).toStdString());
+  return shortcuts;
+}
+
+std::vector<std::string> ContextMenuItems(Control& control) {
+  std::vector<std::string> items;
+  auto* edit = qobject_cast<QTextEdit*>(control.Native().widget.data());
+  if (!edit) return items;
+  std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  for (QAction* a : menu->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
   return items;
 }
 

@@ -101,6 +101,10 @@ bool IsResizable(Window& window);
 bool HasMaximizeButton(Window& window);
 std::vector<std::string> ShownMenuTitles(Window& window);          // menus of the shown bar
 std::vector<std::string> ShownMenuItems(Window& window, int menu);  // texts, "-" for separators
+std::vector<std::string> ShownMenuShortcuts(Window& window, int menu);  // as drawn, "" where none
+// The items of the context menu a control shows when the user asks for one (a text area's);
+// empty for a control that shows none.
+std::vector<std::string> ContextMenuItems(Control& control);
 
 // Closes every window and forgets the application object, for a fresh start.
 void ResetFramework();

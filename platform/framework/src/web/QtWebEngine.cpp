@@ -231,6 +231,9 @@ class QtEngine final : public Engine {
   QtEngine() {
     // The engine's sandbox refuses to start as root: there it runs without one (see README).
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine speaks German, as the program does: its own texts, and the language pages see.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--lang=")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --lang=de").trimmed());
   }
   std::unique_ptr<View> NewView(Events& events) override { return std::make_unique<ViewImpl>(events); }
 };
