@@ -270,6 +270,36 @@ TEST_F(ForumFensterTest, ARefusedConnectionIsReportedWithTheEnginesNegativeNumbe
   EXPECT_TRUE(w->IsOpen());
 }
 
+// A failed load reaches the program through its error event alone: the view keeps the page it
+// showed, with its title, instead of an error page of the engine's own.
+TEST_F(ForumFensterTest, AFailedLoadLeavesThePageAndTitleShown) {
+  LoopbackServer server;
+  server.Serve(kForumPath, LoopbackServer::Response::Page(200, Page("Korvid-Forum", "<div style=\"height:2000px;background:#2080C0\"></div>")));
+  const std::string url = server.URL(kForumPath);
+  fw::Ref<ForumFenster> w = ShowAndLoad(url);
+  ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + url)) << Log();
+  auto shownColour = [&w] {
+    fw::Ref<fw::Picture> shot = ft::Grab(*w->web());
+    return shot->PixelAt(shot->Width() / 2, shot->Height() / 2);
+  };
+  ASSERT_TRUE(ft::WaitFor([&] { return shownColour() == fw::Color::FromHex(0x2080C0); }, kPatience));
+
+  for (const std::string& failing : {"http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/",
+                                     "http://localhost:" + std::to_string(LoopbackServer::UnusedPort()) + "/"}) {
+    SCOPED_TRACE(failing);
+    ft::CaptureLog(true);
+    ft::ScriptDialogAnswers({});
+    w->web()->LoadURL(failing);
+    ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + failing)) << Log();
+    ft::ProcessEvents(300);  // an error page, were one shown, would be drawn and titled by now
+    EXPECT_EQ(LinesStartingWith("Fehler "), std::vector<std::string>{"Fehler -102: net::ERR_CONNECTION_REFUSED"});
+    ASSERT_EQ(ft::ShownDialogs().size(), 1u);
+    EXPECT_TRUE(LinesStartingWith("ForumFenster.web.TitleChanged").empty()) << Log();
+    EXPECT_EQ(w->Title.Get(), "Korvid-Forum");
+    EXPECT_EQ(shownColour(), fw::Color::FromHex(0x2080C0)) << "the page shown before stays";
+  }
+}
+
 // The engine speaks German too: its language, as a page's scripts see it.
 TEST_F(ForumFensterTest, TheEnginesLanguageIsGerman) {
   LoopbackServer server;

@@ -7,6 +7,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ QWebEngineProfile* Profile() {
     owned.profile = new QWebEngineProfile;
     owned.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     owned.profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // A load that fails reaches the program as an error event, and the view keeps what it showed:
+    // no error page of the engine's own, in its own language, titled after the host.
+    owned.profile->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     qAddPostRoutine(TearDown);
   }
   return owned.profile;
