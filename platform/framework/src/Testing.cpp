@@ -249,23 +249,26 @@ std::vector<std::string> ShownMenuTitles(Window& window) {
   return titles;
 }
 
+namespace {
+// The items of the window's shown menu at this index; none when there is no such menu.
+QList<QAction*> ShownMenuActions(Window& window, int menu) {
+  auto* frame = window.Native().frame.data();
+  if (!frame) return {};
+  auto menus = frame->menuBar()->actions();
+  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return {};
+  return menus[menu]->menu()->actions();
+}
+}  // namespace
+
 std::vector<std::string> ShownMenuItems(Window& window, int menu) {
   std::vector<std::string> items;
-  auto* frame = window.Native().frame.data();
-  if (!frame) return items;
-  auto menus = frame->menuBar()->actions();
-  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return items;
-  for (QAction* a : menus[menu]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  for (QAction* a : ShownMenuActions(window, menu)) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
   return items;
 }
 
 std::vector<std::string> ShownMenuShortcuts(Window& window, int menu) {
   std::vector<std::string> shortcuts;
-  auto* frame = window.Native().frame.data();
-  if (!frame) return shortcuts;
-  auto menus = frame->menuBar()->actions();
-  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return shortcuts;
-  for (QAction* a : menus[menu]->menu()->actions())
+  for (QAction* a : ShownMenuActions(window, menu))
     shortcuts.push_back(a->shortcut().toString(QKeySequence::NativeText).toStdString());
   return shortcuts;
 }
