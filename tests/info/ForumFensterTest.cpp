@@ -268,6 +268,8 @@ TEST_F(ForumFensterTest, ARefusedConnectionIsReportedWithTheEnginesNegativeNumbe
   EXPECT_EQ(ft::ShownDialogs()[0].Message, errors[0]);
   EXPECT_FALSE(w->bar()->Visible.Get()) << "DocumentComplete follows a failed load too";
   EXPECT_TRUE(w->IsOpen());
+  EXPECT_TRUE(LinesStartingWith("ForumFenster.web.TitleChanged").empty()) << Log();
+  EXPECT_EQ(w->Title.Get(), "Problem melden");
 }
 
 // A failed load reaches the program through its error event alone: the view keeps the page it

@@ -193,8 +193,9 @@ class ViewImpl final : public View {
       events_->SecurityChanged(secure);
       if (!*alive) return;
     }
-    // A page without a title of its own: the title, reported empty once the page has loaded.
-    if (IsAddressTitle(page_->title(), page_->url()) && lastTitle_ != std::string()) {
+    // A page without a title of its own: the title, reported empty once the page has loaded. A
+    // failed load shows no page, and the title stays as it was.
+    if (!failed && IsAddressTitle(page_->title(), page_->url()) && lastTitle_ != std::string()) {
       Report(std::string());
       if (!*alive) return;
     }
