@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CrashTrap.h"
+#include "PrivateHome.h"
 #include "Seams.h"
 #include "Style.h"
 #include "framework/Application.h"
@@ -91,6 +92,8 @@ void Initialise(int& argc, char** argv) {
   std::error_code ec;
   const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   if (IsExecutableFile(HelperOf(executable))) TrapFatalErrors(executable);
+  detail::RestoreUserHome();
+  detail::KeepShaderCachesOff();
   for (void (*start)() : EarlyStarts()) start();
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
