@@ -150,8 +150,12 @@ void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) 
 QString SystemFamily() { return QStringLiteral("Liberation Sans"); }
 
 bool IsMacInterfaceFamily(const std::string& name) {
-  return name.empty() || name == "System" || name == "SmallSystem" || name == "Lucida Grande" ||
-         name == "Lucida Grande Bold" || name == "Helvetica" || name == "Helvetica Neue";
+  // By family name, and by PostScript name as Mac documents give it ("LucidaGrande-Bold" reaches
+  // here without its style).
+  for (const char* mac : {"", "System", "SmallSystem", "Lucida Grande", "Lucida Grande Bold", "LucidaGrande",
+                          "Helvetica", "Helvetica Neue", "HelveticaNeue"})
+    if (name == mac) return true;
+  return false;
 }
 
 QFont FontFor(const TextStyle& style, bool) {
