@@ -692,6 +692,8 @@ TEST_F(WindowTest, QtsOwnTextsAreGerman) {
   EXPECT_TRUE(has("&Kopieren\tStrg+C")) << ::testing::PrintToString(menu);
   EXPECT_TRUE(has("Alles auswählen")) << ::testing::PrintToString(menu);
   EXPECT_FALSE(has("&Copy")) << ::testing::PrintToString(menu);
+  // The web view's context menu takes its texts from the web engine's catalogue.
+  EXPECT_EQ(QCoreApplication::translate("RenderViewContextMenuQt", "Copy").toStdString(), "Kopieren");
 
   ft::SetDialogScript(nullptr);
   std::vector<std::string> shown;
