@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include <QFont>
+
 #include "framework/Framework.h"
+#include "framework/Testing.h"
 
 using namespace fw;
 
@@ -221,4 +224,39 @@ TEST(Rtf, SizesAndTablesStayWithinLimits) {
   EXPECT_EQ(RunWithText(*many, "a")->TextColor, kRed);
   EXPECT_NE(RunWithText(*many, "b")->Font, "F4999");
   EXPECT_EQ(RunWithText(*many, "b")->TextColor, kBlack);
+}
+
+// A Mac document names the Mac's faces (Helvetica, Lucida Grande); they are drawn in the face that
+// stands in for them here, the one of the area's own text, whatever face the desktop would
+// substitute for the name (one with other widths or a taller line would overflow a text laid out
+// for the Mac's). Other names keep the desktop's choice.
+TEST(Rtf, TheMacsFacesAreDrawnInTheSystemFaceWhateverTheDesktopSubstitutes) {
+  QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("DejaVu Serif"));
+  QFont::insertSubstitution(QStringLiteral("Lucida Grande"), QStringLiteral("DejaVu Serif"));
+  const std::string text = "\\fs24 Verantwortlich f\\'fcr den Inhalt}";
+  auto drawn = [](const std::string& rtf) {
+    Ref<TextArea> area = New<TextArea>();
+    area->Width = 300;
+    area->Height = 40;
+    area->StyledText()->RTFData = rtf;
+    return fw::testing::Grab(*area);
+  };
+  Ref<Picture> own = drawn("{\\rtf1 " + text);
+  Ref<Picture> other = drawn("{\\rtf1{\\fonttbl\\f0\\fswiss Times;}\\f0" + text);
+  bool differs = false;
+  for (int y = 0; y < own->Height(); ++y)
+    for (int x = 0; x < own->Width(); ++x) differs |= own->PixelAt(x, y) != other->PixelAt(x, y);
+  EXPECT_TRUE(differs) << "a face of another name is another face";
+  for (const char* face : {"Helvetica", "Helvetica-Bold", "LucidaGrande", "Lucida Grande"}) {
+    SCOPED_TRACE(face);
+    const bool bold = std::string(face).find("Bold") != std::string::npos;
+    Ref<Picture> mac = drawn("{\\rtf1{\\fonttbl\\f0\\fswiss " + std::string(face) + ";}\\f0" + (bold ? "\\b" : "") + text);
+    Ref<Picture> expected = bold ? drawn("{\\rtf1\\b" + text) : own;
+    int different = 0;
+    for (int y = 0; y < mac->Height(); ++y)
+      for (int x = 0; x < mac->Width(); ++x) different += mac->PixelAt(x, y) != expected->PixelAt(x, y);
+    EXPECT_EQ(different, 0);
+  }
+  QFont::removeSubstitutions(QStringLiteral("Helvetica"));
+  QFont::removeSubstitutions(QStringLiteral("Lucida Grande"));
 }

@@ -9,8 +9,10 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <unistd.h>
 
 #include "framework/Framework.h"
@@ -784,4 +786,68 @@ TEST_F(WindowTest, NativeDialogsShowPlainTextAndDispatchTheirButtons) {
   EXPECT_EQ(app->errors, std::vector<std::string>{"RuntimeException in Report.Senden: send failed"})
       << "a button's action goes through the dispatch boundary; the dialog stays open";
   EXPECT_EQ(ft::QuitCode(), -1);
+}
+
+namespace {
+
+// A window with a text area and a menu bar whose items have the Mac's shortcuts.
+class EditingWindow : public Window {
+ protected:
+  void Layout() override {
+    Title = "Editing";
+    Ref<fw::MenuBar> bar = New<fw::MenuBar>();
+    Ref<MenuItem> file = New<MenuItem>();
+    file->Name = "FileMenu";
+    file->Text = "Ablage";
+    bar->Append(file);
+    for (auto [name, text, keys] : {std::tuple{"FileClose", "Schließen", "Cmd+W"}, std::tuple{"FileQuit", "E&xit", "Cmd+Q"},
+                                    std::tuple{"EditSelectAll", "Alles auswählen", "Cmd+Shift+A"}}) {
+      Ref<MenuItem> item = New<MenuItem>();
+      item->Name = name;
+      item->Text = text;
+      item->KeyboardShortcut = keys;
+      file->Append(item);
+    }
+    MenuBar = bar;
+  }
+  void CreateControls() override {
+    Ref<TextArea> t = New<TextArea>();
+    AddControl("Text", t);
+    t->Width = 200;
+    t->Height = 100;
+    t->Text = "Hallo";
+  }
+};
+
+}  // namespace
+
+// Qt's own texts speak German, whatever the user's locale: shortcut names, a text area's context
+// menu, the save dialog. The program's own texts stay as it gives them, English ones included.
+TEST_F(WindowTest, QtsOwnTextsAreGerman) {
+  Ref<EditingWindow> w = ImplicitInstance<EditingWindow>();
+  EXPECT_EQ(ft::ShownMenuItems(*w, 0), (std::vector<std::string>{"Schließen", "E&xit", "Alles auswählen"}));
+  EXPECT_EQ(ft::ShownMenuShortcuts(*w, 0), (std::vector<std::string>{"Strg+W", "Strg+Q", "Strg+Umschalt+A"}));
+
+  const std::vector<std::string> menu = ft::ContextMenuItems(*w->ControlAs<TextArea>("Text"));
+  auto has = [&menu](const std::string& start) {
+    return std::any_of(menu.begin(), menu.end(), [&](const std::string& item) { return item.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("&Kopieren\tStrg+C")) << ::testing::PrintToString(menu);
+  EXPECT_TRUE(has("Alles auswählen")) << ::testing::PrintToString(menu);
+  EXPECT_FALSE(has("&Copy")) << ::testing::PrintToString(menu);
+  // The web view's context menu takes its texts from the web engine's catalogue.
+  EXPECT_EQ(QCoreApplication::translate("RenderViewContextMenuQt", "Copy").toStdString(), "Kopieren");
+
+  ft::SetDialogScript(nullptr);
+  std::vector<std::string> shown;
+  int asked = 0;
+  ft::AnswerModalDialogs([&](const std::vector<std::string>& texts) {
+    shown = texts;
+    return std::string(++asked == 1 ? "Abbrechen" : "Cancel");  // an English dialog still closes
+  });
+  EXPECT_EQ(ChooseSaveFile("Bericht sichern", "bericht.txt"), "");
+  ft::AnswerModalDialogs(nullptr);
+  EXPECT_EQ(asked, 1) << "the dialog closed by its German button";
+  for (const char* label : {"Suchen in:", "Datei&name:", "Dateien des Typs:"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), label), shown.end()) << label << " in " << ::testing::PrintToString(shown);
 }

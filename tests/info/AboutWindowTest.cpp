@@ -158,6 +158,18 @@ TEST_F(AboutWindowTest, TheTextStaysInsideTheMargins) {
   EXPECT_LT(top, 30) << "the text starts at the top margin";
 }
 
+// The area has no scroll bar: the whole imprint, its last line included, fits the area as laid out
+// with the fonts it is drawn in.
+TEST_F(AboutWindowTest, TheWholeImprintFitsTheArea) {
+  bundle.Put("Impressum.rtf");
+  Ref<AboutWindow> w = ChooseAbout();
+  ft::ProcessEvents();
+  ft::TextRoom room = ft::LaidOutText(*w->TextArea1());
+  EXPECT_EQ(room.viewHeight, 436);
+  EXPECT_GT(room.textHeight, room.viewHeight / 2) << "the imprint is laid out";
+  EXPECT_LE(room.textHeight, room.viewHeight);
+}
+
 TEST_F(AboutWindowTest, TheImprintIsReadOnceAcrossTwoOpenings) {
   WriteImprint("{\\rtf1 erste Fassung}");
   Ref<AboutWindow> first = ChooseAbout();

@@ -2,6 +2,7 @@
 // web engine, which is loaded only when the first web view is made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "framework/Framework.h"
@@ -20,6 +22,8 @@
 #include "support/LoopbackServer.h"
 #include "support/ProgramState.h"
 #include "support/TlsLoopback.h"
+
+extern char** environ;
 
 namespace ft = fw::testing;
 
@@ -281,6 +285,48 @@ TEST_F(ForumFensterTest, ARefusedConnectionIsReportedWithTheEnginesNegativeNumbe
   EXPECT_EQ(ft::ShownDialogs()[0].Message, errors[0]);
   EXPECT_FALSE(w->bar()->Visible.Get()) << "DocumentComplete follows a failed load too";
   EXPECT_TRUE(w->IsOpen());
+  EXPECT_TRUE(LinesStartingWith("ForumFenster.web.TitleChanged").empty()) << Log();
+  EXPECT_EQ(w->Title.Get(), "Problem melden");
+}
+
+// A failed load reaches the program through its error event alone: the view keeps the page it
+// showed, with its title, instead of an error page of the engine's own.
+TEST_F(ForumFensterTest, AFailedLoadLeavesThePageAndTitleShown) {
+  LoopbackServer server;
+  server.Serve(kForumPath, LoopbackServer::Response::Page(200, Page("Korvid-Forum", "<div style=\"height:2000px;background:#2080C0\"></div>")));
+  const std::string url = server.URL(kForumPath);
+  fw::Ref<ForumFenster> w = ShowAndLoad(url);
+  ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + url)) << Log();
+  auto shownColour = [&w] {
+    fw::Ref<fw::Picture> shot = ft::Grab(*w->web());
+    return shot->PixelAt(shot->Width() / 2, shot->Height() / 2);
+  };
+  ASSERT_TRUE(ft::WaitFor([&] { return shownColour() == fw::Color::FromHex(0x2080C0); }, kPatience));
+
+  for (const std::string& failing : {"http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/",
+                                     "http://localhost:" + std::to_string(LoopbackServer::UnusedPort()) + "/"}) {
+    SCOPED_TRACE(failing);
+    ft::CaptureLog(true);
+    ft::ScriptDialogAnswers({});
+    w->web()->LoadURL(failing);
+    ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + failing)) << Log();
+    ft::ProcessEvents(300);  // an error page, were one shown, would be drawn and titled by now
+    EXPECT_EQ(LinesStartingWith("Fehler "), std::vector<std::string>{"Fehler -102: net::ERR_CONNECTION_REFUSED"});
+    ASSERT_EQ(ft::ShownDialogs().size(), 1u);
+    EXPECT_TRUE(LinesStartingWith("ForumFenster.web.TitleChanged").empty()) << Log();
+    EXPECT_EQ(w->Title.Get(), "Korvid-Forum");
+    EXPECT_EQ(shownColour(), fw::Color::FromHex(0x2080C0)) << "the page shown before stays";
+  }
+}
+
+// The engine speaks German too: its language, as a page's scripts see it.
+TEST_F(ForumFensterTest, TheEnginesLanguageIsGerman) {
+  LoopbackServer server;
+  server.Serve("/sprache", LoopbackServer::Response::Page(
+                               200, "<html><body><script>document.title = 'Sprache ' + navigator.language;</script></body></html>"));
+  ShowAndLoad(server.URL("/sprache"));
+  ASSERT_TRUE(WaitForLine("ForumFenster.web.DocumentComplete: " + server.URL("/sprache"))) << Log();
+  EXPECT_EQ(LinesStartingWith("ForumFenster.web.TitleChanged"), std::vector<std::string>{"ForumFenster.web.TitleChanged: Sprache de"});
 }
 
 TEST_F(ForumFensterTest, ASelfSignedCertificateIsRefusedNeverAccepted) {
@@ -428,7 +474,6 @@ TEST_F(ForumFensterTest, APagesOwnDialogsAreModalDialogsOfTheProgram) {
 // the exit handlers. glibc's own checks and freed memory filled with garbage show a late write into
 // freed memory as an abort; each way is run twice.
 TEST(ForumFensterExitTest, AProcessThatShowedAPageEndsCleanlyWhateverBecameOfItsWebView) {
-  extern char** environ;
   for (const char* mode : {"closed", "open", "held"}) {
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE(std::string(mode) + ", run " + std::to_string(run + 1));
@@ -463,4 +508,120 @@ TEST(ForumFensterExitTest, AProcessThatShowedAPageEndsCleanlyWhateverBecameOfIts
       EXPECT_EQ(errors.str().find("WebEnginePage still not deleted"), std::string::npos) << errors.str();
     }
   }
+}
+
+namespace {
+
+// Every entry below the folder, as paths relative to it; the top level only where `depth` is 1.
+std::set<std::string> Listing(const std::filesystem::path& folder, int depth = 8) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it.depth() >= depth) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    out.insert(std::filesystem::relative(it->path(), folder).string());
+  }
+  return out;
+}
+
+// The caches and the certificate database the web engine and the graphics drivers would write
+// into a home folder.
+std::set<std::string> EngineTraces(const std::filesystem::path& home) {
+  std::set<std::string> out;
+  for (const std::string& entry : Listing(home / ".pki", 2)) out.insert(".pki/" + entry);
+  for (const std::string& entry : Listing(home / ".cache", 2))
+    if (entry.rfind("mesa_shader_cache", 0) == 0 || entry.rfind("qtshadercache", 0) == 0) out.insert(".cache/" + entry);
+  for (const std::string& entry : Listing(home / ".local/share", 3))
+    if (entry.find("QtWebEngine") != std::string::npos) out.insert(".local/share/" + entry);
+  return out;
+}
+
+// Runs web_exit, the forum window on a page over https, with HOME, the temporary folder and the
+// session's runtime folder of the test's own; answers its exit status.
+int RunWebSession(const std::string& home, const std::string& temp, const std::string& runtime) {
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + home, "TMPDIR=" + temp,
+                                  "XDG_RUNTIME_DIR=" + runtime, "FW_DIALOG_ANSWERS="};
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool ours = false;
+    for (const char* name : {"QT_QPA_PLATFORM=", "HOME=", "TMPDIR=", "XDG_RUNTIME_DIR=", "FW_DIALOG_ANSWERS=",
+                             "XDG_DATA_HOME=", "XDG_CACHE_HOME="})
+      ours |= entry.rfind(name, 0) == 0;
+    if (!ours) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = WEB_EXIT, mode = "closed", scheme = "https";
+  char* argv[] = {program.data(), mode.data(), scheme.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// The program writes no files: a forum session over https leaves nothing in the user's home (nor
+// in the home of the user's account, where the graphics drivers put their caches whatever HOME
+// says), and the folder the web engine wrote into is gone when the program has ended.
+TEST(ForumFensterFilesTest, AWebSessionLeavesNothingBehind) {
+  char homeName[] = "/tmp/wendrik-home-XXXXXX", tempName[] = "/tmp/wendrik-temp-XXXXXX",
+       runtimeName[] = "/tmp/wendrik-runtime-XXXXXX";
+  ASSERT_TRUE(mkdtemp(homeName));
+  ASSERT_TRUE(mkdtemp(tempName));
+  ASSERT_TRUE(mkdtemp(runtimeName));
+  const std::filesystem::path home = homeName, temp = tempName, runtime = runtimeName;
+  const passwd* account = getpwuid(getuid());
+  const std::filesystem::path accountHome = account && account->pw_dir ? account->pw_dir : "";
+  const std::set<std::string> accountBefore = accountHome.empty() ? std::set<std::string>{} : EngineTraces(accountHome);
+
+  EXPECT_EQ(RunWebSession(home, temp, runtime), 0) << "the page did not load, or the process did not end cleanly";
+
+  EXPECT_EQ(Listing(home), std::set<std::string>{}) << "written into HOME";
+  EXPECT_EQ(Listing(temp), std::set<std::string>{}) << "left in the temporary folder";
+  if (!accountHome.empty() && accountHome != home) {
+    std::set<std::string> added;
+    for (const std::string& entry : EngineTraces(accountHome))
+      if (!accountBefore.count(entry)) added.insert(entry);
+    EXPECT_EQ(added, std::set<std::string>{}) << "written into " << accountHome;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  std::filesystem::remove_all(temp, ec);
+  std::filesystem::remove_all(runtime, ec);
+}
+
+// While the web engine writes into its private folder, a program started for the user (the
+// browser, through xdg-open) still starts in the user's own home.
+TEST_F(ForumFensterTest, TheBrowserStartsInTheUsersHomeWhileAPageIsShown) {
+  if (WebEngineLoaded()) GTEST_SKIP() << "an earlier test of this process started the web engine";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  char folderName[] = "/tmp/wendrik-xdg-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folderName));
+  const std::filesystem::path folder = folderName;
+  std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s|%s' \"$HOME\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.seen\"\n";
+  std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+
+  ForumFenster::Instance()->Show();
+  ft::RecordShownURLs(false);
+  fw::ShowURL("http://www.korvid.example/");
+  std::string seen;
+  ft::WaitFor([&] { return std::getline(std::ifstream(folder / "xdg-open.seen"), seen) && !seen.empty(); }, kPatience);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(seen, home + "|http://www.korvid.example/");
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }

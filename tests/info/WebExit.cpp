@@ -3,6 +3,9 @@
 // does and leaves main with the framework's shutdown. How the web view is left at the quit is the
 // argument: "closed" (its window closed first), "open" (the window left open), "held" (the web view
 // kept by the program past its window's close and past the shutdown, as a module's variable would).
+// A second argument "https" serves the page over TLS with a certificate made here, which the engine
+// refuses (run it with FW_DIALOG_ANSWERS set, for the error message): the engine has checked a
+// certificate, as it does for every page over https.
 // Exit code 0; 2 when the page did not load within a minute; 3 when the web engine still runs after
 // the shutdown, where it would race the process's exit handlers.
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "info/ForumFenster.h"
 #include "support/FakeBundle.h"
 #include "support/LoopbackServer.h"
+#include "support/TlsLoopback.h"
 
 namespace {
 
@@ -35,8 +39,10 @@ bool WebEngineRunning() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "closed";
+  const bool https = argc > 2 && std::string(argv[2]) == "https";
   fw::Runtime::Initialise(argc, argv);
-  LoopbackServer server;
+  TlsLoopback tls;
+  LoopbackServer server(https ? tls.Wrapper() : LoopbackServer::Wrapper(), https ? "https" : "http");
   server.Serve("/lib/service/wendrik.php",
                LoopbackServer::Response::Page(200, "<!DOCTYPE html><html><head><title>Forum</title></head>"
                                                    "<body><p>Forum</p><textarea></textarea></body></html>"));
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
   fw::Runtime::Start([&] {
     fw::Ref<ForumFenster> forum = ForumFenster::Instance();
     forum->Show();
-    forum->web()->LoadURL(ForumPageAddress());
+    forum->web()->LoadURL(https ? server.URL("/lib/service/wendrik.php") : ForumPageAddress());
     loaded = fw::testing::WaitFor([&] { return !forum->bar()->Visible.Get(); }, 60000);
     if (mode == "held") g_held = forum->web();
     if (mode != "open") forum->Close();

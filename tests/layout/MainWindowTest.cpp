@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "app/MenuBar1.h"
 #include "checks/MainWindow.h"
@@ -253,6 +254,62 @@ TEST_F(MainWindowTest, HeadingsAreWhiteTextOnTheGreyBar) {
     EXPECT_GT(whiteText, 20);
     EXPECT_EQ(other, 0);
   }
+}
+
+// The columns of pixels that a label's text inks when its box is wide enough for any text: the
+// first and the last, or -1 when none. Ink is whatever differs from the label drawn empty.
+std::pair<int, int> InkColumns(fw::Label& label, const std::string& text) {
+  const int width = label.Width;
+  const std::string shown = label.Text;
+  label.Width = 4 * width;
+  label.Text = "";
+  fw::Ref<fw::Picture> empty = fw::testing::Grab(label);
+  label.Text = text;
+  fw::Ref<fw::Picture> drawn = fw::testing::Grab(label);
+  label.Width = width;
+  label.Text = shown;
+  int first = -1, last = -1;
+  for (int x = 0; x < drawn->Width(); ++x)
+    for (int y = 0; y < drawn->Height(); ++y)
+      if (drawn->PixelAt(x, y) != empty->PixelAt(x, y)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// Every label of the window holds its longest text whole, drawn in the fonts the program uses: the
+// fixed texts, and the longest each check can write (model identifiers up to 2013 among them).
+TEST_F(MainWindowTest, EveryLabelHoldsItsLongestTextsWhole) {
+  fw::Ref<UncheckedMainWindow> w = fw::ImplicitInstance<UncheckedMainWindow>();
+  fw::testing::ProcessEvents();
+  const std::map<std::string, std::vector<std::string>> written = {
+      {"iModell", {"MacBookPro10,1", "MacBookPro11,3", "MacBookAir6,2", "Macmini6,2", "iMac14,4", "MacPro6,1", "Xserve3,1"}},
+      {"iCPU", {"Intel 3.5 GHz", "Intel 2,9 GHz"}},
+      {"iRAM", {"128.0 GB", "64,0 GB", "1200 MB"}},
+      {"iHD", {"4000/3999 GB", "1000/1000 GB"}},
+      {"iVRAM", {"6144 MB", "1024 MB"}},
+      {"iOpenCL", {"Nein"}},
+      {"i64bit", {"Nein"}},
+      {"iOS", {"10.10.5", "10.8.5"}},
+      {"iAppStore", {"Installiert", "Fehlt"}},
+  };
+  int labels = 0;
+  for (int i = 0; i < w->ControlCount(); ++i) {
+    auto label = fw::TryCast<fw::Label>(w->ControlAt(i));
+    if (!label) continue;
+    ++labels;
+    auto found = written.find(label->Name());
+    const std::vector<std::string> texts = found != written.end() ? found->second : std::vector<std::string>{label->Text};
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(label->Name() + " \"" + text + "\"");
+      auto [first, last] = InkColumns(*label, text);
+      ASSERT_GE(first, 0) << "the text is drawn";
+      EXPECT_LT(last, label->Width.Get()) << "the text ends inside its label";
+    }
+  }
+  EXPECT_EQ(labels, 31);
 }
 
 TEST_F(MainWindowTest, MissingPictureLeavesItsCanvasesEmpty) {

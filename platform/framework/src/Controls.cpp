@@ -150,17 +150,32 @@ void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) 
   Runtime::Dispatch(Where(c, event).c_str(), fn);
 }
 
+// The Mac's interface faces (Lucida Grande, Helvetica) are not installed here. Liberation Sans has
+// Helvetica's widths, so a text takes the room it took on the Mac: the longest model identifiers
+// ("MacBookPro10,1") fit their 100-pixel label at 13 pixels, as they did there. The face is asked
+// for by name; the desktop's sans-serif is wider and would cut such texts.
+QString SystemFamily() { return QStringLiteral("Liberation Sans"); }
+
+bool IsMacInterfaceFamily(const std::string& name) {
+  // By family name, and by PostScript name as Mac documents give it ("LucidaGrande-Bold" reaches
+  // here without its style).
+  for (const char* mac : {"", "System", "SmallSystem", "Lucida Grande", "Lucida Grande Bold", "LucidaGrande",
+                          "Helvetica", "Helvetica Neue", "HelveticaNeue"})
+    if (name == mac) return true;
+  return false;
+}
+
 QFont FontFor(const TextStyle& style, bool) {
   const std::string& name = style.TextFont.Get();
   double size = style.TextSize.Get();
-  QFont font(QStringLiteral("DejaVu Sans"));
+  QFont font(SystemFamily());
   bool bold = style.Bold.Get();
   if (name == "SmallSystem") {
     if (size <= 0) size = 11;
-  } else if (name == "Lucida Grande Bold" || name == "Lucida Grande") {
-    // The Mac's interface face is not installed here: the system face stands in for it, and the
-    // weight comes from Bold alone, so that a text set in it reads regular beside a bold heading.
-  } else if (name != "System" && !name.empty()) {
+  } else if (IsMacInterfaceFamily(name)) {
+    // The system face stands in for the Mac's, and the weight comes from Bold alone, so that a
+    // text set in "Lucida Grande Bold" reads regular beside a bold heading.
+  } else {
     font.setFamily(QString::fromStdString(name));
   }
   if (size <= 0) size = 13;

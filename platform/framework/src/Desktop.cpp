@@ -16,12 +16,12 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "Internal.h"
 #include "Native.h"
+#include "PrivateHome.h"
 #include "Seams.h"
-
-extern char** environ;
 
 namespace fw::Desktop {
 
@@ -76,12 +76,23 @@ bool ShowItemsOverDBus(const std::string& url) {
   return bus.call(call, QDBus::Block, kShowItemsTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
-// Starts xdg-open with the folder as its one argument, bytes unchanged; it is reaped when it ends.
-bool OpenWithXdgOpen(const std::string& folder) {
-  std::string program = "xdg-open", argument = folder;
+}  // namespace
+
+}  // namespace fw::Desktop
+
+namespace fw::detail {
+
+// Starts xdg-open with one argument, bytes unchanged, in the user's environment (their own home,
+// whatever the web engine uses); it is reaped when it ends.
+bool OpenWithXdgOpen(const std::string& target) {
+  std::string program = "xdg-open", argument = target;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  std::vector<std::string> env = UserEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
   std::thread([pid] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -90,7 +101,9 @@ bool OpenWithXdgOpen(const std::string& folder) {
   return true;
 }
 
-}  // namespace
+}  // namespace fw::detail
+
+namespace fw::Desktop {
 
 Ref<Picture> ThemeIcon(IconKind kind, int size) {
   size = ClampSize(size);
@@ -160,7 +173,7 @@ bool RevealInFileManager(const FolderItem& item) {
   if (seams::RevealRecorded(item.NativePath())) return true;
   if (ShowItemsOverDBus(detail::FileURL(item.NativePath(), false))) return true;
   std::string folder = std::filesystem::path(item.NativePath()).parent_path().string();
-  return OpenWithXdgOpen(folder.empty() ? item.NativePath() : folder);
+  return detail::OpenWithXdgOpen(folder.empty() ? item.NativePath() : folder);
 }
 
 }  // namespace fw::Desktop

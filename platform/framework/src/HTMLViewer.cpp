@@ -7,6 +7,7 @@
 
 #include "Internal.h"
 #include "Native.h"
+#include "PrivateHome.h"
 #include "WebEngine.h"
 #include "framework/Dialogs.h"
 #include "framework/Runtime.h"
@@ -39,6 +40,7 @@ web::Engine& WebEngine() {
     if (!dladdr(reinterpret_cast<void*>(&WebEngine), &self) || !self.dli_fname)
       throw RuntimeException("Die Webansicht ist nicht verfügbar: der Ort des Frameworks ist unbekannt.");
     const std::string path = (std::filesystem::path(self.dli_fname).parent_path() / web::kEngineLibrary).string();
+    UsePrivateHome();
     ShareOpenGLContexts();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) throw RuntimeException(std::string("Die Webansicht ist nicht verfügbar: ") + dlerror());

@@ -27,6 +27,9 @@ void ApplyVisibility(Control& control, bool visible);
 void WatchTextStyle(Control& control, TextStyle& style);
 void ApplyTabOrder(Window& window);
 
+// Starts xdg-open on a URL or path in the user's own environment; false when it cannot start.
+bool OpenWithXdgOpen(const std::string& target);
+
 }  // namespace fw::detail
 
 namespace fw::detail {

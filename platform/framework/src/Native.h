@@ -77,6 +77,10 @@ QWidget* Nursery();
 
 // Maps the framework's font names to installed fonts, in pixels.
 QFont FontFor(const TextStyle& style, bool labelDefaultBold = false);
+// The installed face that stands in for the Mac's interface faces, and whether a font name is one
+// of those ("System", "Lucida Grande", "Helvetica", ...).
+QString SystemFamily();
+bool IsMacInterfaceFamily(const std::string& name);
 QImage ToImage(const Ref<Picture>& p);
 
 }  // namespace fw::detail

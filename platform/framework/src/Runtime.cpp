@@ -17,6 +17,7 @@
 
 #include "CrashTrap.h"
 #include "Display.h"
+#include "PrivateHome.h"
 #include "Seams.h"
 #include "Style.h"
 #include "framework/Application.h"
@@ -102,11 +103,14 @@ void Initialise(int& argc, char** argv) {
     std::exit(1);
   }
   if (IsExecutableFile(HelperOf(executable))) TrapFatalErrors(executable);
+  detail::RestoreUserHome();
+  detail::KeepShaderCachesOff();
   for (void (*start)() : EarlyStarts()) start();
   // The program speaks German and formats numbers as the user's locale says.
   g_app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   detail::InstallStyle();
+  detail::InstallGermanTexts();
   // The system background of a window is the Mac's window grey, which the program's pictures are
   // drawn on.
   QPalette palette = QApplication::palette();

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTranslator>
 #include <QWidget>
 
 namespace fw::detail {
@@ -70,5 +73,17 @@ class Style final : public QProxyStyle {
 }  // namespace
 
 void InstallStyle() { QApplication::setStyle(new Style); }
+
+void InstallGermanTexts() {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* catalogue : {"qtbase", "qtwebengine"}) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // A catalogue that is not installed leaves Qt's English texts.
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QLatin1String(catalogue), QStringLiteral("_"), folder))
+      QCoreApplication::installTranslator(translator);
+    else
+      delete translator;
+  }
+}
 
 }  // namespace fw::detail

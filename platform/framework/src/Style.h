@@ -8,4 +8,8 @@ namespace fw::detail {
 // first widget.
 void InstallStyle();
 
+// Qt's own texts (standard dialogs, context menus, key names such as "Strg+W") in German, whatever
+// the user's locale: the program speaks German throughout. Call once, after the native application.
+void InstallGermanTexts();
+
 }  // namespace fw::detail

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "Internal.h"
+#include "PrivateHome.h"
 #include "Seams.h"
 #include "machine/Machine.h"
 
@@ -52,6 +54,11 @@ bool Keyboard::AsyncOptionKey() {
 
 void ShowURL(const std::string& url) {
   if (seams::URLRecorded(url)) return;
+  // With the web engine's private home in place, the browser must still start in the user's own.
+  if (!detail::PrivateHome().empty()) {
+    detail::OpenWithXdgOpen(url);
+    return;
+  }
   QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 

@@ -5,12 +5,16 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <memory>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <cmath>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -145,7 +149,7 @@ void Click(Control& control, int x, int y) {
 }
 
 void PressKey(Window& window, const std::string& shortcut) {
-  QKeySequence seq(QString::fromStdString(shortcut));
+  QKeySequence seq(QString::fromStdString(shortcut), QKeySequence::PortableText);
   QWidget* frame = window.Native().frame;
   if (seq.isEmpty() || !frame) return;
   frame->activateWindow();
@@ -246,13 +250,36 @@ std::vector<std::string> ShownMenuTitles(Window& window) {
   return titles;
 }
 
+namespace {
+// The items of the window's shown menu at this index; none when there is no such menu.
+QList<QAction*> ShownMenuActions(Window& window, int menu) {
+  auto* frame = window.Native().frame.data();
+  if (!frame) return {};
+  auto menus = frame->menuBar()->actions();
+  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return {};
+  return menus[menu]->menu()->actions();
+}
+}  // namespace
+
 std::vector<std::string> ShownMenuItems(Window& window, int menu) {
   std::vector<std::string> items;
-  auto* frame = window.Native().frame.data();
-  if (!frame) return items;
-  auto menus = frame->menuBar()->actions();
-  if (menu < 0 || menu >= menus.size() || !menus[menu]->menu()) return items;
-  for (QAction* a : menus[menu]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  for (QAction* a : ShownMenuActions(window, menu)) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  return items;
+}
+
+std::vector<std::string> ShownMenuShortcuts(Window& window, int menu) {
+  std::vector<std::string> shortcuts;
+  for (QAction* a : ShownMenuActions(window, menu))
+    shortcuts.push_back(a->shortcut().toString(QKeySequence::NativeText).toStdString());
+  return shortcuts;
+}
+
+std::vector<std::string> ContextMenuItems(Control& control) {
+  std::vector<std::string> items;
+  auto* edit = qobject_cast<QTextEdit*>(control.Native().widget.data());
+  if (!edit) return items;
+  std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  for (QAction* a : menu->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
   return items;
 }
 
@@ -329,6 +356,14 @@ std::string AccessibleName(Control& control) {
 }
 
 int QuitCode() { return Application::Quitting() ? detail::QuitCode() : -1; }
+
+TextRoom LaidOutText(TextArea& area) {
+  auto* edit = qobject_cast<QTextEdit*>(area.Native().widget.data());
+  if (!edit) return {};
+  QTextDocument* doc = edit->document();
+  doc->setTextWidth(edit->viewport()->width());
+  return {static_cast<int>(std::ceil(doc->size().height())), edit->viewport()->height()};
+}
 
 void SetLocale(const std::string& name) {
   QLocale::setDefault(name.empty() ? QLocale::system() : QLocale(QString::fromStdString(name)));

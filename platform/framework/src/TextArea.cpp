@@ -46,9 +46,16 @@ QString FamilyOf(const std::string& fontName) {
   return name;
 }
 
+// A run keeps the family its document names; the Mac's interface faces are drawn in the face that
+// stands in for them here, never in the desktop's wider sans-serif.
+QStringList FamiliesOf(const QString& family) {
+  if (detail::IsMacInterfaceFamily(family.toStdString())) return {family, detail::SystemFamily()};
+  return {family};
+}
+
 QTextCharFormat FormatOf(const rtf::CharStyle& style, const QFont& base) {
   QFont font = base;
-  if (QString family = FamilyOf(style.font); !family.isEmpty()) font.setFamilies({family});
+  if (QString family = FamilyOf(style.font); !family.isEmpty()) font.setFamilies(FamiliesOf(family));
   // One point, one pixel, as everywhere in the framework; half points round up.
   font.setPixelSize(std::max(1, (style.halfPoints + 1) / 2));
   font.setBold(style.bold);

@@ -213,7 +213,7 @@ void WindowNative::RebuildMenuBar() {
         // "Cmd+W" on the Mac is Ctrl+W here.
         QString keys = QString::fromStdString(shortcut);
         keys.replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"), Qt::CaseInsensitive);
-        action->setShortcut(QKeySequence(keys));
+        action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
         action->setShortcutContext(Qt::WindowShortcut);
       }
       action->setEnabled(item->Enabled);

@@ -13,6 +13,7 @@ namespace fw {
 class Canvas;
 class Control;
 class Picture;
+class TextArea;
 class Window;
 }  // namespace fw
 
@@ -100,6 +101,10 @@ bool IsResizable(Window& window);
 bool HasMaximizeButton(Window& window);
 std::vector<std::string> ShownMenuTitles(Window& window);          // menus of the shown bar
 std::vector<std::string> ShownMenuItems(Window& window, int menu);  // texts, "-" for separators
+std::vector<std::string> ShownMenuShortcuts(Window& window, int menu);  // as drawn, "" where none
+// The items of the context menu a control shows when the user asks for one (a text area's);
+// empty for a control that shows none.
+std::vector<std::string> ContextMenuItems(Control& control);
 
 // Closes every window and forgets the application object, for a fresh start.
 void ResetFramework();
@@ -149,6 +154,13 @@ SizeLimits NativeSizeLimits(Window& window);
 std::string AccessibleName(Control& control);
 // The exit code given to Application::Quit, or -1 while the application is not quitting.
 int QuitCode();
+// The height a text area's text takes, laid out at the area's width with the fonts it is drawn in,
+// and the height the area has to show it, in pixels.
+struct TextRoom {
+  int textHeight = 0;
+  int viewHeight = 0;
+};
+TextRoom LaidOutText(TextArea& area);
 // Formats numbers as the named locale does ("de_DE"); the empty name restores the user's locale.
 void SetLocale(const std::string& name);
 }  // namespace fw::testing

@@ -7,6 +7,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ QWebEngineProfile* Profile() {
     owned.profile = new QWebEngineProfile;
     owned.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     owned.profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // A load that fails reaches the program as an error event, and the view keeps what it showed:
+    // no error page of the engine's own, in its own language, titled after the host.
+    owned.profile->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     qAddPostRoutine(TearDown);
   }
   return owned.profile;
@@ -189,8 +193,9 @@ class ViewImpl final : public View {
       events_->SecurityChanged(secure);
       if (!*alive) return;
     }
-    // A page without a title of its own: the title, reported empty once the page has loaded.
-    if (IsAddressTitle(page_->title(), page_->url()) && lastTitle_ != std::string()) {
+    // A page without a title of its own: the title, reported empty once the page has loaded. A
+    // failed load shows no page, and the title stays as it was.
+    if (!failed && IsAddressTitle(page_->title(), page_->url()) && lastTitle_ != std::string()) {
       Report(std::string());
       if (!*alive) return;
     }
@@ -231,6 +236,9 @@ class QtEngine final : public Engine {
   QtEngine() {
     // The engine's sandbox refuses to start as root: there it runs without one (see README).
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine speaks German, as the program does: its own texts, and the language pages see.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--lang=")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --lang=de").trimmed());
   }
   std::unique_ptr<View> NewView(Events& events) override { return std::make_unique<ViewImpl>(events); }
 };
