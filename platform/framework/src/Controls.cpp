@@ -57,7 +57,7 @@ class CanvasWidget : public QWidget {
     QPainter painter(this);
     if (Ref<Picture> backdrop = owner->Backdrop.Get()) painter.drawImage(0, 0, ToImage(backdrop));
     Graphics g(std::make_unique<PainterTarget>(&painter, width(), height()));
-    Runtime::Dispatch(Where(*owner, "Paint").c_str(), [&] { owner->Event_Paint(g); });
+    Dispatch(*owner, "Paint", [&] { owner->Event_Paint(g); });
   }
 
   void mousePressEvent(QMouseEvent* e) override {
@@ -65,7 +65,7 @@ class CanvasWidget : public QWidget {
     if (!owner || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     bool claimed = false;
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner, "MouseDown").c_str(), [&] { claimed = owner->Event_MouseDown(p.x(), p.y()); });
+    Dispatch(*owner, "MouseDown", [&] { claimed = owner->Event_MouseDown(p.x(), p.y()); });
     pressed_ = claimed;
     if (claimed) e->accept();
     else e->ignore();
@@ -75,7 +75,7 @@ class CanvasWidget : public QWidget {
     Ref<Canvas> owner = Owner();
     if (!owner || !pressed_) return QWidget::mouseMoveEvent(e);
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner, "MouseDrag").c_str(), [&] { owner->Event_MouseDrag(p.x(), p.y()); });
+    Dispatch(*owner, "MouseDrag", [&] { owner->Event_MouseDrag(p.x(), p.y()); });
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -83,7 +83,7 @@ class CanvasWidget : public QWidget {
     if (!owner || !pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     pressed_ = false;
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner, "MouseUp").c_str(), [&] { owner->Event_MouseUp(p.x(), p.y()); });
+    Dispatch(*owner, "MouseUp", [&] { owner->Event_MouseUp(p.x(), p.y()); });
   }
 
  private:
@@ -147,7 +147,7 @@ void WatchTextStyle(Control& c, TextStyle& s) {
 void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
   if (c.IsClosed()) return;
   Ref<Control> keep(&c);  // the handler may close the window
-  Runtime::Dispatch(Where(c, event).c_str(), fn);
+  Dispatch(c, event, fn);
 }
 
 // The Mac's interface faces (Lucida Grande, Helvetica) are not installed here. Liberation Sans has

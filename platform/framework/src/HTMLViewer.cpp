@@ -69,7 +69,7 @@ struct HTMLViewer::Engine final : detail::web::Events {
   void Raise(const char* event, F&& raise) {
     Ref<HTMLViewer> view = Live();  // held: the handler may close the window
     if (!view) return;
-    Runtime::Dispatch(detail::Where(*view, event).c_str(), [&] { raise(*view); });
+    detail::Dispatch(*view, event, [&] { raise(*view); });
   }
 
   void DocumentBegin(const std::string& url) override {

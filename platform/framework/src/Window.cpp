@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
-#include <QMenuBar>
 #include <QResizeEvent>
-#include <QTimer>
 #include <algorithm>
-#include <unordered_map>
 #include <cxxabi.h>
 
 #include "Internal.h"
@@ -64,35 +61,12 @@ class ContentWidget : public QWidget {
     // Measured from the size last applied, not from the event's old size: a resize while the
     // window was hidden arrives when it is shown, with no old size.
     QSize size = e->size();
-    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, size.width(), size.height()); });
+    Dispatch(*w, "Resized", [&] { WindowAccess::Resized(*w, size.width(), size.height()); });
   }
 
  private:
   WeakRef<Window> owner_;
 };
-
-// Work waiting for the windows' first drawing (Runtime::AfterWindowsDrawn).
-std::vector<std::function<void()>>& AfterDrawing() {
-  static std::vector<std::function<void()>> pending;
-  return pending;
-}
-
-bool WindowsAwaitDrawing();
-
-void RunAfterDrawingNow() {
-  std::vector<std::function<void()>> ready;
-  ready.swap(AfterDrawing());
-  for (auto& fn : ready) {
-    if (Application::Quitting()) break;  // nothing new starts while the program quits
-    Runtime::Dispatch("AfterWindowsDrawn", fn);
-  }
-}
-
-// Runs the waiting work on a later turn of the event loop, once no window waits to be drawn.
-void RunAfterDrawingWhenDrawn() {
-  if (AfterDrawing().empty() || WindowsAwaitDrawing()) return;
-  QTimer::singleShot(0, qApp, &RunAfterDrawingNow);
-}
 
 class FrameWidget : public QMainWindow {
  public:
@@ -185,131 +159,11 @@ void WindowNative::ApplyFlags() {
   if (visible) frame->show();
 }
 
-void WindowNative::RebuildMenuBar() {
-  if (!frame || !owner->IsBuilt()) return;
-  Window& w = *owner;
-  Ref<fw::MenuBar> bar = w.MenuBar.Get();
-  if (!bar) {
-    if (Ref<Application> app = Application::Current()) bar = app->MenuBar.Get();
-  }
-  if (bar.Get() == shownMenuBar && bar && bar->Generation() == menuGeneration) return;
-  shownMenuBar = bar.Get();
-  menuGeneration = bar ? bar->Generation() : 0;
-  QMenuBar* qbar = frame->menuBar();
-  qbar->clear();
-  qbar->setVisible(w.MenuBarVisible && bar);
-  for (int m = 0; bar && m < bar->Count(); ++m) {
-    Ref<MenuItem> menu = bar->Item(m);
-    QMenu* qmenu = qbar->addMenu(QString::fromStdString(menu->Text));
-    for (int i = 0; i < menu->Count(); ++i) {
-      Ref<MenuItem> item = menu->Item(i);
-      if (item->IsSeparator()) {
-        qmenu->addSeparator();
-        continue;
-      }
-      QAction* action = qmenu->addAction(QString::fromStdString(item->Text));
-      std::string shortcut = item->KeyboardShortcut;
-      if (!shortcut.empty()) {
-        // "Cmd+W" on the Mac is Ctrl+W here.
-        QString keys = QString::fromStdString(shortcut);
-        keys.replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"), Qt::CaseInsensitive);
-        action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
-        action->setShortcutContext(Qt::WindowShortcut);
-      }
-      action->setEnabled(item->Enabled);
-      action->setMenuRole(QAction::NoRole);
-      std::string name = item->Name;
-      QObject::connect(action, &QAction::triggered, [name] {
-        Runtime::Dispatch(("Menu." + name).c_str(), [&name] { DoMenuCommand(name); });
-      });
-    }
-  }
-  ApplyFrameLimit();  // the menu bar's height is known once it holds its menus
-}
-
 void WindowAccess::Resized(Window& w, int width, int height) { w.NativeResized({}, width, height); }
 
 void WindowAccess::CloseRequested(Window& w) { w.Close(); }
 
 }  // namespace detail
-
-void Runtime::AfterWindowsDrawn(std::function<void()> fn) {
-  if (!fn || !qApp) return;
-  detail::AfterDrawing().push_back(std::move(fn));
-  detail::RunAfterDrawingWhenDrawn();
-  // A window that is never drawn (minimised, on no screen) holds nothing up for long.
-  QTimer::singleShot(2000, qApp, &detail::RunAfterDrawingNow);
-}
-
-// ---- the list of open windows -------------------------------------------------------------
-
-namespace {
-std::vector<Ref<Window>>& OpenWindows() {
-  static std::vector<Ref<Window>> windows;
-  return windows;
-}
-// One implicit instance per class, from the moment the class name builds it until it closes.
-std::unordered_map<std::type_index, Ref<Window>>& ImplicitSlots() {
-  static std::unordered_map<std::type_index, Ref<Window>> implicitSlots;
-  return implicitSlots;
-}
-}  // namespace
-
-void WindowList::Add(const Ref<Window>& w) {
-  auto& list = OpenWindows();
-  auto it = std::find(list.begin(), list.end(), w);
-  if (it != list.end()) list.erase(it);
-  list.insert(list.begin(), w);
-}
-
-void WindowList::Remove(Window* w) {
-  auto& list = OpenWindows();
-  auto it = std::find_if(list.begin(), list.end(), [w](const Ref<Window>& r) { return r.Get() == w; });
-  Ref<Window> keep;  // released after the lists are consistent again
-  if (it != list.end()) {
-    keep = *it;
-    list.erase(it);
-  }
-  auto& implicitSlots = ImplicitSlots();
-  auto slot = std::find_if(implicitSlots.begin(), implicitSlots.end(), [w](const auto& s) { return s.second.Get() == w; });
-  if (slot != implicitSlots.end()) {
-    if (!keep) keep = slot->second;
-    implicitSlots.erase(slot);
-  }
-}
-
-std::vector<Ref<Window>> WindowList::All() { return OpenWindows(); }
-
-Ref<Window> WindowList::Front() {
-  for (const auto& w : OpenWindows())
-    if (w->IsOpen() && w->Native().frame && w->Native().frame->isVisible()) return w;
-  return nullptr;
-}
-
-void WindowList::CloseAll() {
-  auto list = OpenWindows();
-  for (auto& w : list) w->Close();
-  OpenWindows().clear();
-  ImplicitSlots().clear();
-}
-
-Ref<Window> WindowList::Implicit(const std::type_index& type) {
-  auto slot = ImplicitSlots().find(type);
-  return slot == ImplicitSlots().end() ? nullptr : slot->second;
-}
-
-Ref<Window> WindowList::BuildImplicit(const std::type_index& type, Ref<Window> w) {
-  // The slot is taken before building, so that the window's own building events reach it by its
-  // class name; a window that fails to build leaves the slot empty.
-  ImplicitSlots()[type] = w;
-  try {
-    w->Constructor();
-  } catch (...) {
-    if (Implicit(type) == w) ImplicitSlots().erase(type);
-    throw;
-  }
-  return w;
-}
 
 // ---- Window -----------------------------------------------------------------------------
 
@@ -384,7 +238,7 @@ void Window::OpenWindow() {
   if (open_) return;
   open_ = true;
   OpenControls();
-  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
+  if (!closed_) detail::Dispatch(*this, "Open", [this] { Event_Open(); });
 }
 
 void Window::OpenControls() {
@@ -396,7 +250,7 @@ void Window::OpenControls() {
   // other event.
   for (size_t i = 0; i < controls_.size() && !closed_; ++i) {
     Ref<Control> c = controls_[i];
-    Runtime::Dispatch(detail::Where(*c, "Open").c_str(), [&] { c->Event_Open(); });
+    detail::Dispatch(*c, "Open", [&] { c->Event_Open(); });
   }
 }
 
@@ -431,7 +285,7 @@ void Window::Close() {
   closed_ = true;
   bool wasOpen = open_;
   open_ = false;
-  if (wasOpen) Runtime::Dispatch(detail::Where(*this, "Close").c_str(), [this] { Event_Close(); });
+  if (wasOpen) detail::Dispatch(*this, "Close", [this] { Event_Close(); });
   WindowList::Remove(this);
   if (native_->frame) native_->frame->hide();
   CloseControls();
