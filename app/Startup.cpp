@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "checks/MainWindow.h"
+#include "framework/Messages.h"
 #include "framework/Runtime.h"
 #include "info/Impressum.h"
 #include "kit/Binding.h"
@@ -63,7 +64,14 @@ void BindKitOperations() {
   kit::BindAll(ProgramKitOperations());
 }
 
+void UseGermanFrameworkMessages() {
+  fw::SetMessages({.unhandledException = "Ein unerwarteter Fehler ist aufgetreten (%1): %2\n\nDas Programm wird beendet.",
+                   .noSuchRow = "Die Liste hat keine Zeile %1.",
+                   .noSuchColumn = "Die Liste hat keine Spalte %1."});
+}
+
 void Main() {
+  UseGermanFrameworkMessages();
   fw::Runtime::SetCallbackRunner(&RunCallback);
   fw::Runtime::Start(&Startup);
   fw::Runtime::RunEventLoop();

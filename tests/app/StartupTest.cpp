@@ -4,6 +4,8 @@
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "checks/MainWindow.h"
+#include "framework/Listbox.h"
+#include "framework/Messages.h"
 #include "framework/Testing.h"
 #include "kit/Binding.h"
 #include "support/FakeBundle.h"
@@ -147,4 +149,18 @@ TEST_F(StartupTest, EveryWayOfClosingTheMainWindowQuitsWithCodeZero) {
     else EXPECT_TRUE(fw::DoMenuCommand(way));
     EXPECT_EQ(ft::QuitCode(), 0);
   }
+}
+
+TEST_F(StartupTest, TheFrameworkSpeaksGermanOnItsOwn) {
+  UseGermanFrameworkMessages();
+  fw::Ref<fw::Listbox> list = fw::New<fw::Listbox>();
+  try {
+    list->ListIndex = 5;
+    FAIL() << "a row that is not there raises";
+  } catch (const fw::OutOfBoundsException& e) {
+    EXPECT_EQ(e.Message, "Die Liste hat keine Zeile 5.");
+  }
+  EXPECT_EQ(fw::FillIn(fw::CurrentMessages().unhandledException, "NilObjectException", "weg"),
+            "Ein unerwarteter Fehler ist aufgetreten (NilObjectException): weg\n\nDas Programm wird beendet.");
+  fw::SetMessages({});
 }

@@ -19,6 +19,9 @@ std::string ClassNameOf(const Object& object);
 void Dispatch(const Control& control, const char* event, const std::function<void()>& fn) noexcept;
 void Dispatch(const Window& window, const char* event, const std::function<void()>& fn) noexcept;
 
+// The program's name: its bundle's CFBundleName, else its executable's name.
+std::string ProgramName();
+
 // Raises one of the control's events through the dispatch boundary; a closed control raises none.
 void RaiseEvent(Control& control, const char* event, const std::function<void()>& fn);
 

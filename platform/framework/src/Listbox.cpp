@@ -1,4 +1,5 @@
 #include "framework/Listbox.h"
+#include "framework/Messages.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -160,8 +161,9 @@ Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListVie
   });
   OnWrite(ListIndex, [this, view](const int& row) {
     if (row >= ListCount()) {
+      const std::string missing = std::to_string(row);  // `row` is the property's value, put back now
       ListIndex.Reflect(native_->FirstSelected());
-      throw OutOfBoundsException("Die Liste hat keine Zeile " + std::to_string(row) + ".");
+      throw OutOfBoundsException(FillIn(CurrentMessages().noSuchRow, missing));
     }
     if (row < 0) view->clearSelection();
     else view->setCurrentItem(native_->Item(row), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -192,13 +194,13 @@ void Listbox::AddRow(const std::string& text) {
 
 Listbox::Row& Listbox::RowAt(int row) {
   if (row < 0 || row >= ListCount())
-    throw OutOfBoundsException("Die Liste hat keine Zeile " + std::to_string(row) + ".");
+    throw OutOfBoundsException(FillIn(CurrentMessages().noSuchRow, std::to_string(row)));
   return rows_[static_cast<size_t>(row)];
 }
 
 void Listbox::CheckColumn(int column) const {
   if (column < 0 || column >= native_->view->columnCount())
-    throw OutOfBoundsException("Die Liste hat keine Spalte " + std::to_string(column) + ".");
+    throw OutOfBoundsException(FillIn(CurrentMessages().noSuchColumn, std::to_string(column)));
 }
 
 Slot<std::string> Listbox::Cell(int row, int column) {

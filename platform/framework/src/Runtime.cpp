@@ -23,6 +23,7 @@
 #include "Style.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Messages.h"
 #include "framework/System.h"
 #include "framework/Window.h"
 #include "machine/Machine.h"
@@ -245,8 +246,7 @@ void HandleRuntimeException(RuntimeException& e, const char* where) {
     }
     // The framework's own handling: say what happened and quit.
     System::DebugLog("Unhandled " + e.ClassName() + " in " + e.Where + ": " + e.Message);
-    MsgBox("Ein unerwarteter Fehler ist aufgetreten (" + e.ClassName() + "): " + e.Message +
-           "\n\nDas Programm wird beendet.");
+    MsgBox(FillIn(CurrentMessages().unhandledException, e.ClassName(), e.Message));
     Application::Quit(1);
   }
 }
