@@ -332,7 +332,7 @@ Timer::Timer() : Control(std::make_unique<detail::ControlNative>(nullptr)), cloc
   OnWrite(Period, apply);
   OnWrite(Mode, apply);
   QObject::connect(clock_->timer, &QTimer::timeout, [this] {
-    if (Mode == 1) Mode.Reflect(0);
+    if (Mode == kModeOnce) Mode.Reflect(kModeOff);
     detail::RaiseEvent(*this, "Action", [this] { Event_Action(); });
   });
 }
@@ -341,8 +341,8 @@ Timer::~Timer() = default;
 
 void Timer::AttachedToWindow() {
   clock_->timer->stop();
-  if (Mode > 0 && TrueWindow()) {
-    clock_->timer->setSingleShot(Mode == 1);
+  if (Mode > kModeOff && TrueWindow()) {
+    clock_->timer->setSingleShot(Mode == kModeOnce);
     clock_->timer->start(std::max(0, Period.Get()));
   }
 }

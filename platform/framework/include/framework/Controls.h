@@ -156,14 +156,18 @@ class ProgressBar : public Control {
   Property<int> Maximum{100};
 };
 
-// A timer is a control without a widget. Mode 0 is off, 1 fires once, 2 fires repeatedly, every
-// Period milliseconds. Its Action runs on the event loop like every other event.
+// A timer is a control without a widget. Its Mode says whether it is off, fires once or fires
+// repeatedly, every Period milliseconds. Its Action runs on the event loop like every other event.
 class Timer : public Control {
  public:
+  static constexpr int kModeOff = 0;
+  static constexpr int kModeOnce = 1;  // and then turns itself off
+  static constexpr int kModeMultiple = 2;
+
   Timer();
   ~Timer() override;
   Property<int> Period{1000};
-  Property<int> Mode{2};
+  Property<int> Mode{kModeMultiple};
 
   Event<void(Timer&)> Action;
   virtual void Event_Action() { Action.Raise(*this); }
