@@ -187,6 +187,14 @@ QFont FontFor(const TextStyle& style, bool) {
   return font;
 }
 
+Qt::Alignment HorizontalAlignment(int textAlignment) {
+  switch (textAlignment) {
+    case TextAlignment::kCentre: return Qt::AlignHCenter;
+    case TextAlignment::kRight: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+  }
+}
+
 }  // namespace detail
 
 Control::Control(std::unique_ptr<detail::ControlNative> native) : native_(std::move(native)) {
@@ -269,10 +277,10 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
     pal.setColor(QPalette::WindowText, QColor(c.Red, c.Green, c.Blue));
     l->setPalette(pal);
   });
-  // TextAlign 0 is left, 1 centred, 2 right. A multi-line label starts at the top of its box.
+  // A multi-line label starts at the top of its box.
   auto align = [this](const auto&) {
-    Qt::Alignment h = TextAlign == 1 ? Qt::AlignHCenter : TextAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    detail::As<QLabel>(*this)->setAlignment(h | (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
+    detail::As<QLabel>(*this)->setAlignment(detail::HorizontalAlignment(TextAlign) |
+                                            (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
   };
   OnWrite(TextAlign, align);
   OnWrite(Multiline, [this, align](const bool& m) {

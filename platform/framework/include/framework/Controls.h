@@ -99,7 +99,7 @@ class Label : public Control, public TextStyle {
  public:
   Label();
   Property<std::string> Text;
-  Property<int> TextAlign;  // 0 default (left), 1 left, 2 centre, 3 right
+  Property<int> TextAlign{TextAlignment::kLeft};  // a TextAlignment
   Property<Color> TextColor;
   Property<bool> Multiline, Selectable, Transparent;
   Property<std::string> DataSource, DataField;
@@ -195,7 +195,7 @@ class TextArea : public Control, public TextStyle {
   Property<bool> UseFocusRing{true};
   Property<bool> HideSelection{true};  // no selection shown while the area is not focused
   Property<bool> AcceptTabs;
-  Property<int> Alignment;  // of paragraphs that do not set their own: 0 default (left), 1 left, 2 centre, 3 right
+  Property<int> Alignment{TextAlignment::kLeft};  // a TextAlignment, of paragraphs that do not set their own
   Property<Color> TextColor;
   Property<Color> BackColor{Color::FromHex(0xFFFFFF)};
 
