@@ -165,7 +165,7 @@ bool IsMacInterfaceFamily(const std::string& name) {
   return false;
 }
 
-QFont FontFor(const TextStyle& style, bool) {
+QFont FontFor(const TextStyle& style) {
   const std::string& name = style.TextFont.Get();
   double size = style.TextSize.Get();
   QFont font(SystemFamily());
