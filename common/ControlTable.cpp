@@ -110,7 +110,7 @@ void DeclareText(fw::TextStyle& c, const TextLook& look) {
 void Declare(fw::Control& c, const ControlRow& row, const TextLook& look) {
   if (auto* timer = dynamic_cast<fw::Timer*>(&c)) {
     timer->Period = row.period;
-    timer->Mode = 0;
+    timer->Mode = fw::Timer::kModeOff;
   }
   if (!HasWidget(row.kind)) return;
   c.Left = row.at.left;

@@ -68,7 +68,7 @@ struct TextLook {
   double size = 0;
   uint32_t color = 0x000000;
   bool bold = false;
-  int align = 0;
+  int align = fw::TextAlignment::kLeft;
   bool multiline = false;
 };
 

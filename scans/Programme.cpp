@@ -87,7 +87,7 @@ void Programme::List_Change(fw::Listbox& sender) { RevealButton()->Enabled = sen
 void Programme::SpotlightQuery1_Changed(fw::SpotlightQuery&, const fw::SpotlightQuery::Items& added,
                                         const fw::SpotlightQuery::Items&, const fw::SpotlightQuery::Items&) {
   // Changed and removed items are of no use: a row, once added, stays.
-  if (fw::Ref<fw::Timer> timer = Timer1()) timer->Mode = 2;
+  if (fw::Ref<fw::Timer> timer = Timer1()) timer->Mode = fw::Timer::kModeMultiple;
   for (const fw::Ref<fw::SpotlightItem>& item : added) {
     Queue(*this, item);
     fw::YieldToBackgroundTask();
@@ -111,7 +111,7 @@ void Programme::RevealButton_Action(fw::PushButton&) {
 
 void Programme::Timer1_Action(fw::Timer& sender) {
   if (itemsToCheck.empty()) {
-    sender.Mode = 0;
+    sender.Mode = fw::Timer::kModeOff;
     barValue = barMaximum;
     bar()->Visible = false;  // for the rest of the window's life
   } else {
@@ -141,7 +141,7 @@ void Programme::Event_Open() {
     dic = fw::New<fw::Dictionary>();
     if (fw::Ref<fw::FolderItem> applications = fw::SpecialFolder::Applications()) {
       CheckFolder(applications, 0);
-      Timer1()->Mode = 2;
+      Timer1()->Mode = fw::Timer::kModeMultiple;
     }
     UpdateBar();
     fw::Ref<fw::SpotlightQuery> query = SpotlightQuery1();

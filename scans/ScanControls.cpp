@@ -14,7 +14,7 @@ ControlRow HitList(const char* headings, int columns, const char* widths) {
 
 ControlRow FootLabel(const char* name, int top, int tabIndex, const char* text) {
   return Label(name, {20, top, 600, 20}, tabIndex, text)
-      .Looks({.size = 14, .align = 1})
+      .Looks({.size = 14, .align = fw::TextAlignment::kCentre})
       .Locked(kLockLeft | kLockRight | kLockBottom);
 }
 

@@ -122,7 +122,7 @@ void SystemExtensionsWindow::Event_Open() {
     for (const char* path : kExtensionFolders) CheckFolder(fw::GetFolderItem(path, 1));
     bar()->Value = 0;
     bar()->Maximum = static_cast<int>(itemsToCheck.size());
-    Timer1()->Mode = 2;
+    Timer1()->Mode = fw::Timer::kModeMultiple;
   } catch (...) {
     // Whatever went wrong, the window stays as it is, without a scan.
   }
@@ -161,7 +161,7 @@ void SystemExtensionsWindow::CheckFolder(const fw::Ref<fw::FolderItem>& folder) 
 void SystemExtensionsWindow::CheckNExt() {
   if (itemsToCheck.empty()) {
     bar()->Visible = false;
-    Timer1()->Mode = 0;
+    Timer1()->Mode = fw::Timer::kModeOff;
     return;
   }
   bar()->Value = bar()->Value + 1;

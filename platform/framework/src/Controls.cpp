@@ -165,7 +165,7 @@ bool IsMacInterfaceFamily(const std::string& name) {
   return false;
 }
 
-QFont FontFor(const TextStyle& style, bool) {
+QFont FontFor(const TextStyle& style) {
   const std::string& name = style.TextFont.Get();
   double size = style.TextSize.Get();
   QFont font(SystemFamily());
@@ -185,6 +185,14 @@ QFont FontFor(const TextStyle& style, bool) {
   font.setItalic(style.Italic.Get());
   font.setUnderline(style.Underline.Get());
   return font;
+}
+
+Qt::Alignment HorizontalAlignment(int textAlignment) {
+  switch (textAlignment) {
+    case TextAlignment::kCentre: return Qt::AlignHCenter;
+    case TextAlignment::kRight: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+  }
 }
 
 }  // namespace detail
@@ -269,10 +277,10 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
     pal.setColor(QPalette::WindowText, QColor(c.Red, c.Green, c.Blue));
     l->setPalette(pal);
   });
-  // TextAlign 0 is left, 1 centred, 2 right. A multi-line label starts at the top of its box.
+  // A multi-line label starts at the top of its box.
   auto align = [this](const auto&) {
-    Qt::Alignment h = TextAlign == 1 ? Qt::AlignHCenter : TextAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    detail::As<QLabel>(*this)->setAlignment(h | (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
+    detail::As<QLabel>(*this)->setAlignment(detail::HorizontalAlignment(TextAlign) |
+                                            (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
   };
   OnWrite(TextAlign, align);
   OnWrite(Multiline, [this, align](const bool& m) {
@@ -332,7 +340,7 @@ Timer::Timer() : Control(std::make_unique<detail::ControlNative>(nullptr)), cloc
   OnWrite(Period, apply);
   OnWrite(Mode, apply);
   QObject::connect(clock_->timer, &QTimer::timeout, [this] {
-    if (Mode == 1) Mode.Reflect(0);
+    if (Mode == kModeOnce) Mode.Reflect(kModeOff);
     detail::RaiseEvent(*this, "Action", [this] { Event_Action(); });
   });
 }
@@ -341,8 +349,8 @@ Timer::~Timer() = default;
 
 void Timer::AttachedToWindow() {
   clock_->timer->stop();
-  if (Mode > 0 && TrueWindow()) {
-    clock_->timer->setSingleShot(Mode == 1);
+  if (Mode > kModeOff && TrueWindow()) {
+    clock_->timer->setSingleShot(Mode == kModeOnce);
     clock_->timer->start(std::max(0, Period.Get()));
   }
 }

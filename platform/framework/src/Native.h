@@ -76,7 +76,9 @@ struct WindowNative {
 QWidget* Nursery();
 
 // Maps the framework's font names to installed fonts, in pixels.
-QFont FontFor(const TextStyle& style, bool labelDefaultBold = false);
+QFont FontFor(const TextStyle& style);
+// A label's TextAlign or a text area's Alignment: left unless it says centre or right.
+Qt::Alignment HorizontalAlignment(int textAlignment);
 // The installed face that stands in for the Mac's interface faces, and whether a font name is one
 // of those ("System", "Lucida Grande", "Helvetica", ...).
 QString SystemFamily();
