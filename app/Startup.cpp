@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "checks/MainWindow.h"
+#include "framework/Messages.h"
 #include "framework/Runtime.h"
 #include "info/Impressum.h"
 #include "kit/Binding.h"
@@ -26,33 +27,33 @@ std::exception_ptr RunCallback(const std::function<void()>& callback) {
 
 const std::vector<std::string>& ProgramKitOperations() {
   static const std::vector<std::string> operations = {
-      kit::decl::kCPUSpeed,
-      kit::decl::kPhysicalRAM,
-      kit::decl::kMacVRAMSize,
-      kit::decl::kMacModel,
-      kit::decl::kVolumeSizeKB,
-      kit::decl::kVolumeFreeSizeKB,
-      kit::decl::kSystemControlNameToMIB,
-      kit::decl::kSystemControl,
-      kit::decl::kOpenCLAllDevices,
-      kit::decl::kFindApplicationForInfo,
-      kit::decl::kNewCFURLMBSFile,
-      kit::decl::kCreateBundleFromURL,
-      kit::decl::kCreateBundleFromFile,
-      kit::decl::kBundleIdentifier,
-      kit::decl::kBundleExecutableFile,
-      kit::decl::kStringStr,
-      kit::decl::kURLFile,
-      kit::decl::kUnixpath,
-      kit::decl::kDisplayPath,
-      kit::decl::kIcon,
-      kit::decl::kSelectFile,
-      kit::decl::kUpdaterLoadFramework,
-      kit::decl::kUpdaterConstructor,
-      kit::decl::kUpdaterCheckInBackground,
-      kit::decl::kUpdaterCheck,
-      kit::decl::kBugReporterInit,
-      kit::decl::kBugReporterUnhandledException,
+      kit::decl::kCPUSpeed.text,
+      kit::decl::kPhysicalRAM.text,
+      kit::decl::kMacVRAMSize.text,
+      kit::decl::kMacModel.text,
+      kit::decl::kVolumeSizeKB.text,
+      kit::decl::kVolumeFreeSizeKB.text,
+      kit::decl::kSystemControlNameToMIB.text,
+      kit::decl::kSystemControl.text,
+      kit::decl::kOpenCLAllDevices.text,
+      kit::decl::kFindApplicationForInfo.text,
+      kit::decl::kNewCFURLMBSFile.text,
+      kit::decl::kCreateBundleFromURL.text,
+      kit::decl::kCreateBundleFromFile.text,
+      kit::decl::kBundleIdentifier.text,
+      kit::decl::kBundleExecutableFile.text,
+      kit::decl::kStringStr.text,
+      kit::decl::kURLFile.text,
+      kit::decl::kUnixpath.text,
+      kit::decl::kDisplayPath.text,
+      kit::decl::kIcon.text,
+      kit::decl::kSelectFile.text,
+      kit::decl::kUpdaterLoadFramework.text,
+      kit::decl::kUpdaterConstructor.text,
+      kit::decl::kUpdaterCheckInBackground.text,
+      kit::decl::kUpdaterCheck.text,
+      kit::decl::kBugReporterInit.text,
+      kit::decl::kBugReporterUnhandledException.text,
   };
   return operations;
 }
@@ -63,7 +64,14 @@ void BindKitOperations() {
   kit::BindAll(ProgramKitOperations());
 }
 
+void UseGermanFrameworkMessages() {
+  fw::SetMessages({.unhandledException = "Ein unerwarteter Fehler ist aufgetreten (%1): %2\n\nDas Programm wird beendet.",
+                   .noSuchRow = "Die Liste hat keine Zeile %1.",
+                   .noSuchColumn = "Die Liste hat keine Spalte %1."});
+}
+
 void Main() {
+  UseGermanFrameworkMessages();
   fw::Runtime::SetCallbackRunner(&RunCallback);
   fw::Runtime::Start(&Startup);
   fw::Runtime::RunEventLoop();

@@ -15,5 +15,8 @@ void MakeDefaultView();
 const std::vector<std::string>& ProgramKitOperations();
 // Loads the bundle's plug-ins and binds every operation the program uses.
 void BindKitOperations();
+// What the framework says on its own (an exception no handler took, a list's missing row), it
+// says in German; Main does this first.
+void UseGermanFrameworkMessages();
 // The program's module-level holders, released when the event loop has ended.
 void ReleaseModuleHolders();

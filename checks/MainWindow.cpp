@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "app/MenuBar1.h"
-#include "common/ControlProperties.h"
-#include "common/HelpCanvas.h"
+#include "common/ControlTable.h"
 #include "common/KorvidCanvas.h"
 #include "common/Pictures.h"
 #include "info/ForumFenster.h"
@@ -15,200 +14,72 @@
 
 namespace {
 
-using ButtonHandler = void (MainWindow::*)(fw::PushButton&);
-using MouseDownHandler = bool (MainWindow::*)(fw::Canvas&, int, int);
-using MouseUpHandler = void (MainWindow::*)(fw::Canvas&, int, int);
-
-// One row of the window's control table, in creation order.
-struct ControlSpec {
-  enum Kind { kLabel, kHeading, kPicture, kBanner, kHelp, kButton };
-  const char* name;
-  Kind kind;
-  int left, top, width, height, tabIndex;
-  const char* text = "";                          // label text, button caption
-  fw::Ref<fw::Picture> (*backdrop)() = nullptr;   // plain canvases
-  ButtonHandler action = nullptr;                 // buttons
-  MouseDownHandler mouseDown = nullptr;           // help icons
-  MouseUpHandler mouseUp = nullptr;
-};
-
-ControlSpec Text(const char* name, int l, int t, int w, int h, int tab, const char* text) {
-  return {name, ControlSpec::kLabel, l, t, w, h, tab, text};
-}
-// A column heading: white and bold, on the grey header bar.
-ControlSpec Heading(const char* name, int l, int t, int w, int h, int tab, const char* text) {
-  return {name, ControlSpec::kHeading, l, t, w, h, tab, text};
-}
-ControlSpec Picture(const char* name, int l, int t, int w, int h, int tab, fw::Ref<fw::Picture> (*backdrop)()) {
-  return {name, ControlSpec::kPicture, l, t, w, h, tab, "", backdrop};
-}
-ControlSpec Banner(const char* name, int l, int t, int w, int h, int tab) {
-  return {name, ControlSpec::kBanner, l, t, w, h, tab};
-}
-ControlSpec Help(const char* name, int l, int t, int tab, MouseDownHandler down, MouseUpHandler up) {
-  return {name, ControlSpec::kHelp, l, t, 13, 13, tab, "", nullptr, nullptr, down, up};
-}
-ControlSpec Button(const char* name, int l, int t, int w, int h, int tab, const char* caption, ButtonHandler action) {
-  return {name, ControlSpec::kButton, l, t, w, h, tab, caption, nullptr, action};
-}
+// Texts are grey; the column headings on the grey header bar are white and bold.
+constexpr TextLook kText{.color = 0x4C4C4C};
+constexpr TextLook kHeading{.color = 0xFFFFFF, .bold = true};
 
 // The 55 controls: banner, lettering, header bar with four headings, nine requirement rows (top to
 // bottom: model 149, CPU 181, RAM 213, disk 245, video RAM 277, OpenCL 309, 64-bit 341, OS 373,
 // App Store 405) and three buttons. CreateControls0 makes the first 30, CreateControls1 the rest.
-const ControlSpec kControls[] = {
-    Picture("Canvas3", 168, 83, 304, 16, 35, &SchriftZRV),
-    Text("StaticText1", 42, 181, 150, 20, 0, "CPU"),
-    Banner("Canvas1", 0, 0, 640, 58, 24),
-    Button("PushButton1", 42, 437, 187, 20, 25, "PPC-Programme suchen", &MainWindow::PushButton1_Action),
-    Picture("oCPU", 424, 182, 133, 18, 26, &Anzeigebalken_rot),
-    Picture("oRAM", 424, 214, 133, 18, 27, &Anzeigebalken_rot),
-    Picture("oHD", 424, 246, 133, 18, 28, &Anzeigebalken_rot),
-    Picture("oVRAM", 424, 278, 133, 18, 29, &Anzeigebalken_rot),
-    Picture("oCL", 424, 310, 133, 18, 30, &Anzeigebalken_rot),
-    Picture("o64", 424, 342, 133, 18, 31, &Anzeigebalken_rot),
-    Picture("Canvas2", 31, 118, 582, 19, 32, &Grauer_Balken),
-    Heading("StaticText2", 42, 117, 150, 20, 36, "Komponente"),
-    Text("StaticText22", 42, 213, 150, 20, 37, "RAM (Arbeitsspeicher)"),
-    Text("StaticText24", 42, 245, 150, 20, 38, "Festplatte"),
-    Text("StaticText25", 42, 277, 150, 20, 39, "Video-RAM"),
-    Text("StaticText26", 42, 309, 150, 20, 40, "OpenCL GPU"),
-    Text("StaticText27", 42, 341, 150, 20, 41, "64-Bit-Modus"),
-    Heading("StaticText28", 204, 118, 100, 20, 42, "Benötigt"),
-    Text("StaticText29", 204, 181, 100, 20, 43, "Intel"),
-    Text("StaticText30", 204, 213, 100, 20, 44, "2,0 GB"),
-    Text("StaticText31", 204, 245, 100, 20, 45, "10 GB"),
-    Text("StaticText32", 204, 277, 100, 20, 46, "64 MB"),
-    Text("StaticText33", 204, 309, 100, 20, 47, "Empfohlen"),
-    Text("StaticText34", 204, 341, 100, 20, 48, "Benötigt"),
-    Heading("StaticText35", 316, 118, 100, 20, 49, "Vorhanden"),
-    Text("iCPU", 316, 181, 100, 20, 50, "?"),
-    Text("iRAM", 316, 213, 100, 20, 51, "?"),
-    Text("iHD", 316, 245, 100, 20, 52, "?"),
-    Text("iVRAM", 316, 277, 100, 20, 53, "?"),
-    Text("iOpenCL", 316, 309, 100, 20, 54, "?"),
-    Text("i64bit", 316, 341, 100, 20, 55, "?"),
-    Heading("StaticText36", 424, 117, 100, 20, 56, "Kompatibel"),
-    Help("hCPU", 600, 184, 57, &MainWindow::hCPU_MouseDown, &MainWindow::hCPU_MouseUp),
-    Help("hRAM", 600, 216, 58, &MainWindow::hRAM_MouseDown, &MainWindow::hRAM_MouseUp),
-    Help("hHD", 600, 248, 59, &MainWindow::hHD_MouseDown, &MainWindow::hHD_MouseUp),
-    Help("hVRAM", 600, 280, 60, &MainWindow::hVRAM_MouseDown, &MainWindow::hVRAM_MouseUp),
-    Help("hOpenCL", 600, 312, 61, &MainWindow::hOpenCL_MouseDown, &MainWindow::hOpenCL_MouseUp),
-    Help("h64", 600, 344, 62, &MainWindow::h64_MouseDown, &MainWindow::h64_MouseUp),
-    Picture("oOS", 424, 374, 133, 18, 63, &Anzeigebalken_rot),
-    Text("StaticText37", 42, 373, 150, 20, 64, "OS X Version"),
-    Text("StaticText38", 204, 373, 100, 20, 65, "10.6.6"),
-    Text("iOS", 316, 373, 100, 20, 66, "?"),
-    Help("hOS", 600, 376, 67, &MainWindow::hOS_MouseDown, &MainWindow::hOS_MouseUp),
-    Picture("oAppStore", 424, 406, 133, 18, 68, &Anzeigebalken_rot),
-    Text("StaticText39", 42, 405, 150, 20, 69, "App Store"),
-    Text("StaticText40", 204, 405, 100, 20, 70, "Benötigt"),
-    Text("iAppStore", 316, 405, 100, 20, 71, "?"),
-    Help("hAppStore", 600, 408, 72, &MainWindow::hAppStore_MouseDown, &MainWindow::hAppStore_MouseUp),
-    Text("StaticText11", 42, 149, 150, 20, 73, "Mac Modell"),
-    Picture("oModell", 424, 150, 133, 18, 74, &Anzeigebalken_rot),
-    Text("StaticText291", 204, 149, 100, 20, 75, "Neueres"),
-    Text("iModell", 316, 149, 100, 20, 76, "?"),
-    Help("hModell", 600, 152, 77, &MainWindow::hModell_MouseDown, &MainWindow::hModell_MouseUp),
-    Button("PushButton2", 426, 437, 187, 20, 78, "Fehler melden", &MainWindow::PushButton2_Action),
-    Button("PushButton3", 241, 437, 173, 20, 79, "Extensions suchen", &MainWindow::PushButton3_Action),
+const ControlRow kControls[] = {
+    Canvas("Canvas3", {168, 83, 304, 16}, 35, &SchriftZRV),
+    Label("StaticText1", {42, 181, 150, 20}, 0, "CPU"),
+    Banner("Canvas1", 24),
+    Button("PushButton1", {42, 437, 187, 20}, 25, "PPC-Programme suchen").OnAction(&MainWindow::PushButton1_Action),
+    Canvas("oCPU", {424, 182, 133, 18}, 26, &Anzeigebalken_rot),
+    Canvas("oRAM", {424, 214, 133, 18}, 27, &Anzeigebalken_rot),
+    Canvas("oHD", {424, 246, 133, 18}, 28, &Anzeigebalken_rot),
+    Canvas("oVRAM", {424, 278, 133, 18}, 29, &Anzeigebalken_rot),
+    Canvas("oCL", {424, 310, 133, 18}, 30, &Anzeigebalken_rot),
+    Canvas("o64", {424, 342, 133, 18}, 31, &Anzeigebalken_rot),
+    Canvas("Canvas2", {31, 118, 582, 19}, 32, &Grauer_Balken),
+    Label("StaticText2", {42, 117, 150, 20}, 36, "Komponente").Looks(kHeading),
+    Label("StaticText22", {42, 213, 150, 20}, 37, "RAM (Arbeitsspeicher)"),
+    Label("StaticText24", {42, 245, 150, 20}, 38, "Festplatte"),
+    Label("StaticText25", {42, 277, 150, 20}, 39, "Video-RAM"),
+    Label("StaticText26", {42, 309, 150, 20}, 40, "OpenCL GPU"),
+    Label("StaticText27", {42, 341, 150, 20}, 41, "64-Bit-Modus"),
+    Label("StaticText28", {204, 118, 100, 20}, 42, "Benötigt").Looks(kHeading),
+    Label("StaticText29", {204, 181, 100, 20}, 43, "Intel"),
+    Label("StaticText30", {204, 213, 100, 20}, 44, "2,0 GB"),
+    Label("StaticText31", {204, 245, 100, 20}, 45, "10 GB"),
+    Label("StaticText32", {204, 277, 100, 20}, 46, "64 MB"),
+    Label("StaticText33", {204, 309, 100, 20}, 47, "Empfohlen"),
+    Label("StaticText34", {204, 341, 100, 20}, 48, "Benötigt"),
+    Label("StaticText35", {316, 118, 100, 20}, 49, "Vorhanden").Looks(kHeading),
+    Label("iCPU", {316, 181, 100, 20}, 50, "?"),
+    Label("iRAM", {316, 213, 100, 20}, 51, "?"),
+    Label("iHD", {316, 245, 100, 20}, 52, "?"),
+    Label("iVRAM", {316, 277, 100, 20}, 53, "?"),
+    Label("iOpenCL", {316, 309, 100, 20}, 54, "?"),
+    Label("i64bit", {316, 341, 100, 20}, 55, "?"),
+    Label("StaticText36", {424, 117, 100, 20}, 56, "Kompatibel").Looks(kHeading),
+    HelpIcon("hCPU", 600, 184, 57).OnClick(&MainWindow::hCPU_MouseDown, &MainWindow::hCPU_MouseUp),
+    HelpIcon("hRAM", 600, 216, 58).OnClick(&MainWindow::hRAM_MouseDown, &MainWindow::hRAM_MouseUp),
+    HelpIcon("hHD", 600, 248, 59).OnClick(&MainWindow::hHD_MouseDown, &MainWindow::hHD_MouseUp),
+    HelpIcon("hVRAM", 600, 280, 60).OnClick(&MainWindow::hVRAM_MouseDown, &MainWindow::hVRAM_MouseUp),
+    HelpIcon("hOpenCL", 600, 312, 61).OnClick(&MainWindow::hOpenCL_MouseDown, &MainWindow::hOpenCL_MouseUp),
+    HelpIcon("h64", 600, 344, 62).OnClick(&MainWindow::h64_MouseDown, &MainWindow::h64_MouseUp),
+    Canvas("oOS", {424, 374, 133, 18}, 63, &Anzeigebalken_rot),
+    Label("StaticText37", {42, 373, 150, 20}, 64, "OS X Version"),
+    Label("StaticText38", {204, 373, 100, 20}, 65, "10.6.6"),
+    Label("iOS", {316, 373, 100, 20}, 66, "?"),
+    HelpIcon("hOS", 600, 376, 67).OnClick(&MainWindow::hOS_MouseDown, &MainWindow::hOS_MouseUp),
+    Canvas("oAppStore", {424, 406, 133, 18}, 68, &Anzeigebalken_rot),
+    Label("StaticText39", {42, 405, 150, 20}, 69, "App Store"),
+    Label("StaticText40", {204, 405, 100, 20}, 70, "Benötigt"),
+    Label("iAppStore", {316, 405, 100, 20}, 71, "?"),
+    HelpIcon("hAppStore", 600, 408, 72).OnClick(&MainWindow::hAppStore_MouseDown, &MainWindow::hAppStore_MouseUp),
+    Label("StaticText11", {42, 149, 150, 20}, 73, "Mac Modell"),
+    Canvas("oModell", {424, 150, 133, 18}, 74, &Anzeigebalken_rot),
+    Label("StaticText291", {204, 149, 100, 20}, 75, "Neueres"),
+    Label("iModell", {316, 149, 100, 20}, 76, "?"),
+    HelpIcon("hModell", 600, 152, 77).OnClick(&MainWindow::hModell_MouseDown, &MainWindow::hModell_MouseUp),
+    Button("PushButton2", {426, 437, 187, 20}, 78, "Fehler melden").OnAction(&MainWindow::PushButton2_Action),
+    Button("PushButton3", {241, 437, 173, 20}, 79, "Extensions suchen").OnAction(&MainWindow::PushButton3_Action),
 };
-static_assert(sizeof kControls / sizeof kControls[0] == 55);
+static_assert(std::size(kControls) == 55);
 constexpr size_t kFirstOfCreateControls1 = 30;
-
-constexpr uint32_t kTextGrey = 0x4C4C4C;
-constexpr uint32_t kHeadingWhite = 0xFFFFFF;
-
-// Properties every control gets alike.
-void ApplyCommon(fw::Control& c, const ControlSpec& row) {
-  DeclarePlace(c, row.left, row.top, row.width, row.height, row.tabIndex);
-  c.Visible = true;
-}
-
-void ApplyCanvas(fw::Canvas& c, const ControlSpec& row) {
-  ApplyCommon(c, row);
-  DeclarePlainCanvas(c);
-}
-
-void ApplyLabel(fw::Label& c, const ControlSpec& row) {
-  ApplyCommon(c, row);
-  bool heading = row.kind == ControlSpec::kHeading;
-  c.Text = row.text;
-  c.TextFont = "System";
-  c.TextAlign = 0;
-  c.TextColor = fw::Color::FromHex(heading ? kHeadingWhite : kTextGrey);
-  c.Bold = heading;
-  c.Italic = false;
-  c.Underline = false;
-  c.Multiline = false;
-  c.Selectable = false;
-  c.Transparent = false;
-  c.AutoDeactivate = false;
-  c.DataSource = "";
-  c.DataField = "";
-}
-
-void ApplyButton(fw::PushButton& c, const ControlSpec& row) {
-  ApplyCommon(c, row);
-  c.Caption = row.text;
-  c.TextFont = "System";
-  c.Bold = false;
-  c.Italic = false;
-  c.Underline = false;
-  c.ButtonStyle = 0;
-  c.Default = false;
-  c.Cancel = false;
-  c.TabStop = true;
-  c.AutoDeactivate = true;
-}
-
-// Creates one control: make it, add it under its name, set what comes before the declared
-// properties (a canvas's backdrop, a text control's unit), then the declared properties, then
-// bind its events to the window's handlers.
-void CreateControl(MainWindow& window, const ControlSpec& row) {
-  switch (row.kind) {
-    case ControlSpec::kLabel:
-    case ControlSpec::kHeading: {
-      fw::Ref<fw::Label> c = fw::New<fw::Label>();
-      window.AddControl(row.name, c);
-      c->TextUnit = 0;
-      ApplyLabel(*c, row);
-      break;
-    }
-    case ControlSpec::kPicture: {
-      fw::Ref<fw::Canvas> c = fw::New<fw::Canvas>();
-      window.AddControl(row.name, c);
-      c->Backdrop = row.backdrop();
-      ApplyCanvas(*c, row);
-      break;
-    }
-    case ControlSpec::kBanner: {
-      // The banner sets its own backdrop when it opens.
-      fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
-      window.AddControl(row.name, c);
-      ApplyCanvas(*c, row);
-      break;
-    }
-    case ControlSpec::kHelp: {
-      HelpCanvasPlacement placement;
-      placement.name = row.name;
-      placement.left = row.left;
-      placement.top = row.top;
-      placement.tabIndex = row.tabIndex;
-      fw::Ref<fw::Canvas> c = AddHelpCanvas(window, placement);  // no locked edges, directly on the window
-      c->MouseDown.Bind(&window, row.mouseDown);
-      c->MouseUp.Bind(&window, row.mouseUp);
-      break;
-    }
-    case ControlSpec::kButton: {
-      fw::Ref<fw::PushButton> c = fw::New<fw::PushButton>();
-      window.AddControl(row.name, c);
-      c->TextUnit = 0;
-      ApplyButton(*c, row);
-      c->Action.Bind(&window, row.action);
-      break;
-    }
-  }
-}
 
 }  // namespace
 
@@ -222,13 +93,9 @@ void MainWindow::CreateControls() {
   CreateControls1();
 }
 
-void MainWindow::CreateControls0() {
-  for (size_t i = 0; i < kFirstOfCreateControls1; ++i) CreateControl(*this, kControls[i]);
-}
+void MainWindow::CreateControls0() { BuildControls(*this, std::span(kControls).first(kFirstOfCreateControls1), kText); }
 
-void MainWindow::CreateControls1() {
-  for (size_t i = kFirstOfCreateControls1; i < std::size(kControls); ++i) CreateControl(*this, kControls[i]);
-}
+void MainWindow::CreateControls1() { BuildControls(*this, std::span(kControls).subspan(kFirstOfCreateControls1), kText); }
 
 // ---- controls ------------------------------------------------------------------------------
 

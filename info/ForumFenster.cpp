@@ -1,6 +1,6 @@
 #include "info/ForumFenster.h"
 
-#include "common/ControlProperties.h"
+#include "common/ControlTable.h"
 
 std::string ForumPageAddress() {
   return "http://" + fw::BundleInfoString("KorvidPublisherHost") + "/lib/service/wendrik.php";
@@ -21,87 +21,49 @@ void ForumFenster::CreateControls() { CreateControls0(); }
 
 namespace {
 
-struct Placement {
-  int left, top, width, height;
-  bool lockLeft, lockTop, lockRight, lockBottom;
-  int tabIndex;
-};
-
-void Place(fw::Control& c, const Placement& p) {
-  c.Left = p.left;
-  c.Top = p.top;
-  c.Width = p.width;
-  c.Height = p.height;
-  c.LockLeft = p.lockLeft;
-  c.LockTop = p.lockTop;
-  c.LockRight = p.lockRight;
-  c.LockBottom = p.lockBottom;
-  c.TabIndex = p.tabIndex;
-  c.TabPanelIndex = 0;
-  c.Visible = true;
-  c.Enabled = true;
-  c.AutoDeactivate = true;
-  c.TabStop = true;
-  c.HelpTag = "";
-  c.InitialParent = "";
+// The Edit menu works on the page.
+void EditMenuOnThePage(fw::Window&, fw::Control& c) {
+  auto* v = &static_cast<fw::HTMLViewer&>(c);
+  v->AddMenuHandler("EditClear", [v] { return v->Clear(); });
+  v->AddMenuHandler("EditCopy", [v] { return v->Copy(); });
+  v->AddMenuHandler("EditCut", [v] { return v->Cut(); });
+  v->AddMenuHandler("EditPaste", [v] { return v->Paste(); });
+  v->AddMenuHandler("EditSelectAll", [v] { return v->SelectAll(); });
 }
 
-fw::Ref<fw::Label> AddLabel(fw::Window& w, const char* name, const Placement& p, const char* font, bool multiline,
-                            const char* text) {
-  fw::Ref<fw::Label> c = fw::New<fw::Label>();
-  w.AddControl(name, c);
-  c->TextUnit = 0;
-  Place(*c, p);
-  c->Text = text;
-  c->TextFont = font;
-  c->TextColor = fw::Color::FromHex(0x000000);
-  c->TextAlign = 0;
-  c->Bold = false;
-  c->Italic = false;
-  c->Underline = false;
-  c->Multiline = multiline;
-  c->Selectable = false;
-  c->Transparent = false;
-  c->DataSource = "";
-  c->DataField = "";
-  return c;
-}
+using W = ForumFenster;
+using V = fw::HTMLViewer;
 
 }  // namespace
 
 void ForumFenster::CreateControls0() {
-  AddLabel(*this, "Status", {0, 586, 468, 15, true, false, true, true, 1}, "SmallSystem", false, "");
-
-  fw::Ref<fw::HTMLViewer> view = fw::New<fw::HTMLViewer>();
-  AddControl("web", view);
-  Place(*view, {0, 88, 600, 499, true, true, true, true, 0});
-  // The Edit menu works on the page.
-  fw::HTMLViewer* v = view.Get();
-  view->AddMenuHandler("EditClear", [v] { return v->Clear(); });
-  view->AddMenuHandler("EditCopy", [v] { return v->Copy(); });
-  view->AddMenuHandler("EditCut", [v] { return v->Cut(); });
-  view->AddMenuHandler("EditPaste", [v] { return v->Paste(); });
-  view->AddMenuHandler("EditSelectAll", [v] { return v->SelectAll(); });
-  view->DocumentProgressChanged.Bind(this, &ForumFenster::web_DocumentProgressChanged);
-  view->DocumentBegin.Bind(this, &ForumFenster::web_DocumentBegin);
-  view->DocumentComplete.Bind(this, &ForumFenster::web_DocumentComplete);
-  view->StatusChanged.Bind(this, &ForumFenster::web_StatusChanged);
-  view->TitleChanged.Bind(this, &ForumFenster::web_TitleChanged);
-  view->Error.Bind(this, &ForumFenster::web_Error);
-  view->SecurityChanged.Bind(this, &ForumFenster::web_SecurityChanged);
-  view->NewWindow.Bind(this, &ForumFenster::web_NewWindow);
-  view->CancelLoad.Bind(this, &ForumFenster::web_CancelLoad);
-
-  fw::Ref<fw::ProgressBar> progress = fw::New<fw::ProgressBar>();
-  AddControl("bar", progress);
-  Place(*progress, {480, 588, 100, 15, false, false, true, true, 2});
-  progress->Maximum = 100;
-  progress->Value = 0;
-
-  AddLabel(*this, "Label1", {20, 14, 560, 68, true, true, true, false, 2}, "System", true,
-           "Falls Sie einen Fehler in unserem Wendrik gefunden haben, freuen wir uns über eine Mitteilung. "
-           "Sie können in diesem Fenster die Mitteilungen anderer Anwender lesen und einen eigenen Kommentar "
-           "dazu abgeben. Dieser wird nach dem Absenden im Korvid-Forum veröffentlicht.");
+  static const ControlRow kControls[] = {
+      Label("Status", {0, 586, 468, 15}, 1, "")
+          .Looks({.font = "SmallSystem"})
+          .Locked(kLockLeft | kLockRight | kLockBottom)
+          .AutoDeactivate(true),
+      WebView("web", {0, 88, 600, 499}, 0)
+          .Locked(kLockAll)
+          .On(&EditMenuOnThePage)
+          .On(&V::DocumentProgressChanged, &W::web_DocumentProgressChanged)
+          .On(&V::DocumentBegin, &W::web_DocumentBegin)
+          .On(&V::DocumentComplete, &W::web_DocumentComplete)
+          .On(&V::StatusChanged, &W::web_StatusChanged)
+          .On(&V::TitleChanged, &W::web_TitleChanged)
+          .On(&V::Error, &W::web_Error)
+          .On(&V::SecurityChanged, &W::web_SecurityChanged)
+          .On(&V::NewWindow, &W::web_NewWindow)
+          .On(&V::CancelLoad, &W::web_CancelLoad),
+      Bar("bar", {480, 588, 100, 15}, 2).Locked(kLockRight | kLockBottom),
+      Label("Label1", {20, 14, 560, 68}, 2,
+            "Falls Sie einen Fehler in unserem Wendrik gefunden haben, freuen wir uns über eine Mitteilung. "
+            "Sie können in diesem Fenster die Mitteilungen anderer Anwender lesen und einen eigenen Kommentar "
+            "dazu abgeben. Dieser wird nach dem Absenden im Korvid-Forum veröffentlicht.")
+          .Looks({.multiline = true})
+          .Locked(kLockLeft | kLockTop | kLockRight)
+          .AutoDeactivate(true),
+  };
+  BuildControls(*this, kControls);
 }
 
 // ---- controls ------------------------------------------------------------------------------

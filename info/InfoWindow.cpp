@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/ControlProperties.h"
-#include "common/HelpCanvas.h"
+#include "common/ControlTable.h"
 #include "common/KorvidCanvas.h"
 #include "info/Explanations.h"
 
@@ -14,113 +13,40 @@ namespace {
 constexpr int kHeadingLeft = 45;
 constexpr int kTextLeft = 20;
 
-constexpr uint32_t kTextGrey = 0x4C4C4C;
+// Explanations in grey, 13 points; their headings bold.
+constexpr TextLook kExplanation{.font = "Lucida Grande Bold", .size = 13, .color = 0x4C4C4C, .multiline = true};
+constexpr TextLook kHeading{.font = "Lucida Grande Bold", .size = 13, .color = 0x4C4C4C, .bold = true};
 
-using OpenHandler = void (InfoWindow::*)(fw::Label&);
-
-// One row of the window's control table, in creation order.
-struct ControlSpec {
-  enum Kind { kBanner, kQuestionMark, kHeading, kText };
-  const char* name;
-  Kind kind;
-  int left, top, width, height;
-  const char* text = "";
-  OpenHandler open = nullptr;
-};
-
-ControlSpec Heading(const char* name, int l, int t, const char* text, OpenHandler open = nullptr) {
-  return {name, ControlSpec::kHeading, l, t, 200, 20, text, open};
-}
-ControlSpec Text(const char* name, int l, int t, int h, const char* text, OpenHandler open = nullptr) {
-  return {name, ControlSpec::kText, l, t, 600, h, text, open};
-}
-
-// The banner, the question mark, then the eleven topics' labels. The left column stands at the
-// place where it is shown (CPU, Modell) or further down; the right column stands outside the
-// window until its labels open.
-const ControlSpec kControls[] = {
-    {"Canvas1", ControlSpec::kBanner, 0, 0, 640, 58},
-    {"Canvas2", ControlSpec::kQuestionMark, 20, 100, 13, 13},
-    Heading("uCPU", 45, 96, "CPU"),
-    Text("iCPU", 20, 128, 172, explanations::kCPU),
-    Heading("uRAM", 45, 300, "RAM (Arbeitsspeicher)"),
-    Text("iRAM", 20, 332, 140, explanations::kRAM),
-    Heading("uHD", 45, 484, "Festplatte"),
-    Text("iHD", 20, 516, 153, explanations::kHD),
-    Heading("uVRAM", 45, 681, "Video-RAM"),
-    Text("iVRAM", 20, 713, 124, explanations::kVRAM),
-    Text("iOpenCL", 20, 881, 112, explanations::kOpenCL),
-    Heading("uOpenCL", 45, 849, "OpenCL GPU"),
-    Text("i64", 652, 332, 121, explanations::k64, &InfoWindow::i64_Open),
-    Heading("u64", 677, 300, "64-Bit-Modus", &InfoWindow::u64_Open),
-    Heading("uRosetta", 677, 484, "PPC-Programme suchen", &InfoWindow::uRosetta_Open),
-    Text("iRosetta", 652, 516, 113, explanations::kRosetta, &InfoWindow::iRosetta_Open),
-    Text("iAppStore", 652, 713, 113, explanations::kAppStore, &InfoWindow::iAppStore_Open),
-    Heading("uAppStore", 677, 681, "App Store", &InfoWindow::uAppStore_Open),
-    Heading("uOS", 685, 865, "OS X Version", &InfoWindow::uOS_Open),
-    Text("iOS", 660, 897, 113, explanations::kOS, &InfoWindow::iOS_Open),
-    Text("iModell", 652, 128, 121, explanations::kModell, &InfoWindow::iModell_Open),
-    Heading("uModell", 677, 96, "Mac Modell", &InfoWindow::uModell_Open),
-    Text("iKEXT", 660, 1037, 121, explanations::kKEXT, &InfoWindow::iKEXT_Open),
-    Heading("uKEXT", 685, 1005, "Extensions suchen", &InfoWindow::uKEXT_Open),
+// The banner, the question mark (its events are not handled here), then the eleven topics' labels,
+// hidden until a topic is shown. The left column stands at the place where it is shown (CPU,
+// Modell) or further down; the right column stands outside the window until its labels open.
+const ControlRow kControls[] = {
+    Banner("Canvas1", 0),
+    HelpIcon("Canvas2", 20, 100, 1),
+    Label("uCPU", {45, 96, 200, 20}, 2, "CPU").Looks(kHeading).Hidden(),
+    Label("iCPU", {20, 128, 600, 172}, 3, explanations::kCPU).Hidden(),
+    Label("uRAM", {45, 300, 200, 20}, 4, "RAM (Arbeitsspeicher)").Looks(kHeading).Hidden(),
+    Label("iRAM", {20, 332, 600, 140}, 5, explanations::kRAM).Hidden(),
+    Label("uHD", {45, 484, 200, 20}, 6, "Festplatte").Looks(kHeading).Hidden(),
+    Label("iHD", {20, 516, 600, 153}, 7, explanations::kHD).Hidden(),
+    Label("uVRAM", {45, 681, 200, 20}, 8, "Video-RAM").Looks(kHeading).Hidden(),
+    Label("iVRAM", {20, 713, 600, 124}, 9, explanations::kVRAM).Hidden(),
+    Label("iOpenCL", {20, 881, 600, 112}, 10, explanations::kOpenCL).Hidden(),
+    Label("uOpenCL", {45, 849, 200, 20}, 11, "OpenCL GPU").Looks(kHeading).Hidden(),
+    Label("i64", {652, 332, 600, 121}, 12, explanations::k64).Hidden().OnOpen(&InfoWindow::i64_Open),
+    Label("u64", {677, 300, 200, 20}, 13, "64-Bit-Modus").Looks(kHeading).Hidden().OnOpen(&InfoWindow::u64_Open),
+    Label("uRosetta", {677, 484, 200, 20}, 14, "PPC-Programme suchen").Looks(kHeading).Hidden().OnOpen(&InfoWindow::uRosetta_Open),
+    Label("iRosetta", {652, 516, 600, 113}, 15, explanations::kRosetta).Hidden().OnOpen(&InfoWindow::iRosetta_Open),
+    Label("iAppStore", {652, 713, 600, 113}, 16, explanations::kAppStore).Hidden().OnOpen(&InfoWindow::iAppStore_Open),
+    Label("uAppStore", {677, 681, 200, 20}, 17, "App Store").Looks(kHeading).Hidden().OnOpen(&InfoWindow::uAppStore_Open),
+    Label("uOS", {685, 865, 200, 20}, 18, "OS X Version").Looks(kHeading).Hidden().OnOpen(&InfoWindow::uOS_Open),
+    Label("iOS", {660, 897, 600, 113}, 19, explanations::kOS).Hidden().OnOpen(&InfoWindow::iOS_Open),
+    Label("iModell", {652, 128, 600, 121}, 20, explanations::kModell).Hidden().OnOpen(&InfoWindow::iModell_Open),
+    Label("uModell", {677, 96, 200, 20}, 21, "Mac Modell").Looks(kHeading).Hidden().OnOpen(&InfoWindow::uModell_Open),
+    Label("iKEXT", {660, 1037, 600, 121}, 22, explanations::kKEXT).Hidden().OnOpen(&InfoWindow::iKEXT_Open),
+    Label("uKEXT", {685, 1005, 200, 20}, 23, "Extensions suchen").Looks(kHeading).Hidden().OnOpen(&InfoWindow::uKEXT_Open),
 };
 static_assert(std::size(kControls) == 24);
-
-void ApplyLabel(fw::Label& c, const ControlSpec& row, int tabIndex) {
-  DeclarePlace(c, row.left, row.top, row.width, row.height, tabIndex);
-  const bool heading = row.kind == ControlSpec::kHeading;
-  c.Visible = false;
-  c.Text = row.text;
-  c.TextFont = "Lucida Grande Bold";
-  c.TextColor = fw::Color::FromHex(kTextGrey);
-  c.TextAlign = 0;
-  c.Bold = heading;
-  c.Italic = false;
-  c.Underline = false;
-  c.Multiline = !heading;
-  c.Selectable = false;
-  c.Transparent = false;
-  c.AutoDeactivate = false;
-  c.DataSource = "";
-  c.DataField = "";
-}
-
-// Creates one control: make it, add it under its name, set what is set in code (the question
-// mark's picture, a label's text size and unit), then its declared properties; a right-hand
-// label's Open handler is bound at once.
-void CreateControl(InfoWindow& window, const ControlSpec& row, int tabIndex) {
-  switch (row.kind) {
-    case ControlSpec::kBanner: {
-      // The banner sets its own picture and edges when it opens.
-      fw::Ref<KorvidCanvas> c = fw::New<KorvidCanvas>();
-      window.AddControl(row.name, c);
-      DeclarePlace(*c, row.left, row.top, row.width, row.height, tabIndex);
-      c->Visible = true;
-      DeclarePlainCanvas(*c);
-      break;
-    }
-    case ControlSpec::kQuestionMark: {
-      // The help icon's picture and properties; no event of it is handled here.
-      HelpCanvasPlacement placement;
-      placement.name = row.name;
-      placement.left = row.left;
-      placement.top = row.top;
-      placement.tabIndex = tabIndex;
-      AddHelpCanvas(window, placement);
-      break;
-    }
-    case ControlSpec::kHeading:
-    case ControlSpec::kText: {
-      fw::Ref<fw::Label> c = fw::New<fw::Label>();
-      window.AddControl(row.name, c);
-      c->TextSize = 13;
-      c->TextUnit = 0;
-      ApplyLabel(*c, row, tabIndex);
-      if (row.open) c->Open.Bind(&window, row.open);
-      break;
-    }
-  }
-}
 
 }  // namespace
 
@@ -130,9 +56,7 @@ void InfoWindow::Layout() {
 
 void InfoWindow::CreateControls() { CreateControls0(); }
 
-void InfoWindow::CreateControls0() {
-  for (size_t i = 0; i < std::size(kControls); ++i) CreateControl(*this, kControls[i], static_cast<int>(i));
-}
+void InfoWindow::CreateControls0() { BuildControls(*this, kControls, kExplanation); }
 
 void InfoWindow::AddMenuHandlers() {
   AddMenuHandler("FileClose", [this] { return FileClose_Action(); });

@@ -50,22 +50,19 @@ void Programme::Layout() { DeclareScanWindow(*this, "Installierte Power-PC-Progr
 void Programme::CreateControls() { CreateControls0(); }
 
 void Programme::CreateControls0() {
-  AddLettering(*this);
-  AddScanList(*this, 3, "20,30%", " \tName\tim Ordner")->Change.Bind(this, &Programme::List_Change);
-  {
-    fw::Ref<fw::SpotlightQuery> c = fw::New<fw::SpotlightQuery>();
-    AddControl("SpotlightQuery1", c);
-    c->Changed.Bind(this, &Programme::SpotlightQuery1_Changed);
-  }
-  AddFootLabel(*this, "StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen.");
-  AddRevealButton(*this)->Action.Bind(this, &Programme::RevealButton_Action);
-  AddScanTimer(*this)->Action.Bind(this, &Programme::Timer1_Action);
-  AddScanBar(*this, 6);
-  AddScanBanner(*this);
-  AddFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
-  fw::Ref<fw::Canvas> help = AddScanHelp(*this, "hRAM");
-  help->MouseDown.Bind(this, &Programme::hRAM_MouseDown);
-  help->MouseUp.Bind(this, &Programme::hRAM_MouseUp);
+  static const ControlRow kControls[] = {
+      ScanLettering(),
+      HitList(" \tName\tim Ordner", 3, "20,30%").OnChange(&Programme::List_Change),
+      Query("SpotlightQuery1").On(&fw::SpotlightQuery::Changed, &Programme::SpotlightQuery1_Changed),
+      FootLabel("StaticText1", 518, 1, "Diese Programme werden nicht unter OS X 10.8 laufen."),
+      FinderButton().OnAction(&Programme::RevealButton_Action),
+      ScanTimer().OnAction(&Programme::Timer1_Action),
+      ScanBar(6),
+      ScanBanner(),
+      FootLabel("StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen."),
+      ScanHelp("hRAM").OnClick(&Programme::hRAM_MouseDown, &Programme::hRAM_MouseUp),
+  };
+  BuildControls(*this, kControls);
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -90,7 +87,7 @@ void Programme::List_Change(fw::Listbox& sender) { RevealButton()->Enabled = sen
 void Programme::SpotlightQuery1_Changed(fw::SpotlightQuery&, const fw::SpotlightQuery::Items& added,
                                         const fw::SpotlightQuery::Items&, const fw::SpotlightQuery::Items&) {
   // Changed and removed items are of no use: a row, once added, stays.
-  if (fw::Ref<fw::Timer> timer = Timer1()) timer->Mode = 2;
+  if (fw::Ref<fw::Timer> timer = Timer1()) timer->Mode = fw::Timer::kModeMultiple;
   for (const fw::Ref<fw::SpotlightItem>& item : added) {
     Queue(*this, item);
     fw::YieldToBackgroundTask();
@@ -114,7 +111,7 @@ void Programme::RevealButton_Action(fw::PushButton&) {
 
 void Programme::Timer1_Action(fw::Timer& sender) {
   if (itemsToCheck.empty()) {
-    sender.Mode = 0;
+    sender.Mode = fw::Timer::kModeOff;
     barValue = barMaximum;
     bar()->Visible = false;  // for the rest of the window's life
   } else {
@@ -144,7 +141,7 @@ void Programme::Event_Open() {
     dic = fw::New<fw::Dictionary>();
     if (fw::Ref<fw::FolderItem> applications = fw::SpecialFolder::Applications()) {
       CheckFolder(applications, 0);
-      Timer1()->Mode = 2;
+      Timer1()->Mode = fw::Timer::kModeMultiple;
     }
     UpdateBar();
     fw::Ref<fw::SpotlightQuery> query = SpotlightQuery1();

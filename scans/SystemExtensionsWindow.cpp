@@ -58,18 +58,18 @@ void SystemExtensionsWindow::Layout() { DeclareScanWindow(*this, "Systemerweiter
 void SystemExtensionsWindow::CreateControls() { CreateControls0(); }
 
 void SystemExtensionsWindow::CreateControls0() {
-  AddLettering(*this);
-  AddScanList(*this, 5, "20,30%,20%", " \tName\tPlattformen\tPfad\tID")
-      ->Change.Bind(this, &SystemExtensionsWindow::List_Change);
-  AddFootLabel(*this, "StaticText1", 518, 1, "Diese Systemerweiterungen werden nicht unter OS X 10.8 laufen.");
-  AddRevealButton(*this)->Action.Bind(this, &SystemExtensionsWindow::RevealButton_Action);
-  AddScanTimer(*this)->Action.Bind(this, &SystemExtensionsWindow::Timer1_Action);
-  AddScanBar(*this, 5);
-  AddScanBanner(*this);
-  AddFootLabel(*this, "StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen.");
-  fw::Ref<fw::Canvas> help = AddScanHelp(*this, "hKEXT");
-  help->MouseDown.Bind(this, &SystemExtensionsWindow::hKEXT_MouseDown);
-  help->MouseUp.Bind(this, &SystemExtensionsWindow::hKEXT_MouseUp);
+  static const ControlRow kControls[] = {
+      ScanLettering(),
+      HitList(" \tName\tPlattformen\tPfad\tID", 5, "20,30%,20%").OnChange(&SystemExtensionsWindow::List_Change),
+      FootLabel("StaticText1", 518, 1, "Diese Systemerweiterungen werden nicht unter OS X 10.8 laufen."),
+      FinderButton().OnAction(&SystemExtensionsWindow::RevealButton_Action),
+      ScanTimer().OnAction(&SystemExtensionsWindow::Timer1_Action),
+      ScanBar(5),
+      ScanBanner(),
+      FootLabel("StaticText2", 544, 5, "Sie müssten eventuell Ersatz suchen."),
+      ScanHelp("hKEXT").OnClick(&SystemExtensionsWindow::hKEXT_MouseDown, &SystemExtensionsWindow::hKEXT_MouseUp),
+  };
+  BuildControls(*this, kControls);
 }
 
 void SystemExtensionsWindow::AddMenuHandlers() {
@@ -122,7 +122,7 @@ void SystemExtensionsWindow::Event_Open() {
     for (const char* path : kExtensionFolders) CheckFolder(fw::GetFolderItem(path, 1));
     bar()->Value = 0;
     bar()->Maximum = static_cast<int>(itemsToCheck.size());
-    Timer1()->Mode = 2;
+    Timer1()->Mode = fw::Timer::kModeMultiple;
   } catch (...) {
     // Whatever went wrong, the window stays as it is, without a scan.
   }
@@ -161,7 +161,7 @@ void SystemExtensionsWindow::CheckFolder(const fw::Ref<fw::FolderItem>& folder) 
 void SystemExtensionsWindow::CheckNExt() {
   if (itemsToCheck.empty()) {
     bar()->Visible = false;
-    Timer1()->Mode = 0;
+    Timer1()->Mode = fw::Timer::kModeOff;
     return;
   }
   bar()->Value = bar()->Value + 1;

@@ -47,13 +47,13 @@ class AppUpdateTest : public ::testing::Test {
     FakeMac::Install();
     g_trace.clear();
     // The real updater and report form; the signal trap stays out of the test process.
-    for (const char* d : {kit::decl::kUpdaterLoadFramework, kit::decl::kUpdaterConstructor,
-                          kit::decl::kUpdaterCheckInBackground, kit::decl::kUpdaterCheck,
-                          kit::decl::kBugReporterUnhandledException})
+    for (const char* d : {kit::decl::kUpdaterLoadFramework.text, kit::decl::kUpdaterConstructor.text,
+                          kit::decl::kUpdaterCheckInBackground.text, kit::decl::kUpdaterCheck.text,
+                          kit::decl::kBugReporterUnhandledException.text})
       kit::Bind(d);
     // Start-up binds what is published: publish the stand-in for the trap over the real one.
     static const KitExport init[] = {
-        {kit::decl::kBugReporterInit, reinterpret_cast<void*>(+[] { g_trace.push_back("BugReporter.init"); })}};
+        kit::Export(kit::decl::kBugReporterInit, +[] { g_trace.push_back("BugReporter.init"); })};
     kit::RegisterExports(init, 1);
     bundle.CopyAllResources();  // the pictures, and the update framework of the built bundle
     WriteInfoPlist(bundle.Contents(), server.URL("/appcast.xml"), "1.0.0");

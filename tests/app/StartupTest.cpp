@@ -4,10 +4,13 @@
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "checks/MainWindow.h"
+#include "framework/Listbox.h"
+#include "framework/Messages.h"
 #include "framework/Testing.h"
 #include "kit/Binding.h"
 #include "support/FakeBundle.h"
 #include "support/FakeKit.h"
+#include "support/InertServices.h"
 
 namespace ft = fw::testing;
 using fw::Ref;
@@ -23,6 +26,7 @@ class StartupTest : public ::testing::Test {
     ft::ScriptDialogAnswers({});
   }
   void TearDown() override {
+    PublishInertServices();  // as the test program starts, for a test that forgot what was published
     ft::ResetFramework();
     MenuBar1::ReleaseInstance();
     ft::CaptureLog(false);
@@ -58,7 +62,9 @@ TEST_F(StartupTest, TheApplicationHandlesTheTwoApplicationMenuItems) {
 }
 
 TEST_F(StartupTest, AnOperationNoPlugInPublishesStopsStartUpBeforeTheApplicationExists) {
-  // The fake bundle's PlugIns folder is empty and nothing else published the operations.
+  // The fake bundle's PlugIns folder is empty, and what earlier tests of this process published
+  // is forgotten.
+  kit::ForgetPublished();
   kit::UnbindAll();
   try {
     Startup();
@@ -143,4 +149,18 @@ TEST_F(StartupTest, EveryWayOfClosingTheMainWindowQuitsWithCodeZero) {
     else EXPECT_TRUE(fw::DoMenuCommand(way));
     EXPECT_EQ(ft::QuitCode(), 0);
   }
+}
+
+TEST_F(StartupTest, TheFrameworkSpeaksGermanOnItsOwn) {
+  UseGermanFrameworkMessages();
+  fw::Ref<fw::Listbox> list = fw::New<fw::Listbox>();
+  try {
+    list->ListIndex = 5;
+    FAIL() << "a row that is not there raises";
+  } catch (const fw::OutOfBoundsException& e) {
+    EXPECT_EQ(e.Message, "Die Liste hat keine Zeile 5.");
+  }
+  EXPECT_EQ(fw::FillIn(fw::CurrentMessages().unhandledException, "NilObjectException", "weg"),
+            "Ein unerwarteter Fehler ist aufgetreten (NilObjectException): weg\n\nDas Programm wird beendet.");
+  fw::SetMessages({});
 }

@@ -269,15 +269,14 @@ TEST_F(ChecksTest, ProcessorFamilies) {
 
 TEST_F(ChecksTest, TheProcessorFamilyIsAskedForByNameAndReadLittleEndian) {
   static std::string askedName;
-  kit::BindEntry(kit::decl::kSystemControlNameToMIB, reinterpret_cast<void*>(+[](const std::string& name) {
-                   askedName = name;
-                   return fw::New<fw::MemoryBlock>(std::vector<uint8_t>{7, 7});
-                 }));
-  kit::BindEntry(kit::decl::kSystemControl,
-                 reinterpret_cast<void*>(+[](const Ref<fw::MemoryBlock>& mib) -> Ref<fw::MemoryBlock> {
-                   if (!mib || mib->Bytes() != std::vector<uint8_t>{7, 7}) return nullptr;
-                   return fw::New<fw::MemoryBlock>(std::vector<uint8_t>{0x8C, 0xB7, 0x90, 0x54, 0xFF});
-                 }));
+  kit::BindEntry(kit::decl::kSystemControlNameToMIB, +[](const std::string& name) {
+    askedName = name;
+    return fw::New<fw::MemoryBlock>(std::vector<uint8_t>{7, 7});
+  });
+  kit::BindEntry(kit::decl::kSystemControl, +[](const Ref<fw::MemoryBlock>& mib) -> Ref<fw::MemoryBlock> {
+    if (!mib || mib->Bytes() != std::vector<uint8_t>{7, 7}) return nullptr;
+    return fw::New<fw::MemoryBlock>(std::vector<uint8_t>{0x8C, 0xB7, 0x90, 0x54, 0xFF});
+  });
   Ref<MainWindow> w = fw::New<MainWindow>();  // is64bit needs no controls
   EXPECT_TRUE(w->is64bit());
   EXPECT_EQ(askedName, "hw.cpufamily");
@@ -295,7 +294,7 @@ TEST_F(ChecksTest, AProcessorFamilyThatCannotBeReadAnswersNoWithoutRaising) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    kit::BindEntry(kit::decl::kSystemControl, reinterpret_cast<void*>(c.fake));
+    kit::BindEntry(kit::decl::kSystemControl, c.fake);
     Ref<UncheckedMainWindow> w = Fresh();
     EXPECT_NO_THROW(w->Test64());
     EXPECT_EQ(w->i64bit()->Text.Get(), "Nein");
@@ -305,12 +304,12 @@ TEST_F(ChecksTest, AProcessorFamilyThatCannotBeReadAnswersNoWithoutRaising) {
 
 TEST_F(ChecksTest, OpenCLGraphicsIsRecommendedNeverRequired) {
   static std::vector<int64_t> masks;
-  kit::BindEntry(kit::decl::kOpenCLAllDevices, reinterpret_cast<void*>(+[](int64_t mask) {
-                   masks.push_back(mask);
-                   std::vector<Ref<CLDeviceMBS>> devices;
-                   for (int i = 0; i < FakeMac::Current().openclGpus; ++i) devices.push_back(fw::New<CLDeviceMBS>());
-                   return devices;
-                 }));
+  kit::BindEntry(kit::decl::kOpenCLAllDevices, +[](int64_t mask) {
+    masks.push_back(mask);
+    std::vector<Ref<CLDeviceMBS>> devices;
+    for (int i = 0; i < FakeMac::Current().openclGpus; ++i) devices.push_back(fw::New<CLDeviceMBS>());
+    return devices;
+  });
   struct Case {
     int gpus;
     const char* text;
@@ -330,12 +329,11 @@ TEST_F(ChecksTest, OpenCLGraphicsIsRecommendedNeverRequired) {
 TEST_F(ChecksTest, AppStore) {
   static std::vector<std::string> asked;
   kit::BindEntry(kit::decl::kFindApplicationForInfo,
-                 reinterpret_cast<void*>(+[](const std::string& creator, const std::string& id,
-                                             const std::string& name) -> Ref<fw::FolderItem> {
-                   asked = {creator, id, name};
-                   if (!FakeMac::Current().appStore) return nullptr;
-                   return fw::FolderItem::FromNativePath("/Applications/App Store.app");
-                 }));
+                 +[](const std::string& creator, const std::string& id, const std::string& name) -> Ref<fw::FolderItem> {
+    asked = {creator, id, name};
+    if (!FakeMac::Current().appStore) return nullptr;
+    return fw::FolderItem::FromNativePath("/Applications/App Store.app");
+  });
   struct Case {
     bool installed;
     const char* text;
@@ -497,25 +495,24 @@ TEST_F(ChecksTest, AnExceptionInTheDiskCheckEndsTheChecksAndReachesTheApplicatio
 // disk, RAM, video RAM, OpenCL, OS X version, App Store, model.
 TEST_F(ChecksTest, TheChecksRunInTheirFixedOrderAndStopAtTheFirstException) {
   struct Case {
-    const char* decl;
-    void* fake;
+    KitExport fake;
     int completed;  // checks that finish before the failing one
   } cases[] = {
-      {kit::decl::kCPUSpeed, reinterpret_cast<void*>(+[]() -> double { throw fw::RuntimeException("clock"); }), 0},
-      {kit::decl::kVolumeFreeSizeKB,
-       reinterpret_cast<void*>(+[](const fw::FolderItem&) -> int64_t { throw fw::RuntimeException("disk"); }), 2},
-      {kit::decl::kPhysicalRAM, reinterpret_cast<void*>(+[]() -> double { throw fw::RuntimeException("memory"); }), 3},
-      {kit::decl::kMacVRAMSize, reinterpret_cast<void*>(+[]() -> int64_t { throw fw::RuntimeException("video"); }), 4},
-      {kit::decl::kOpenCLAllDevices, reinterpret_cast<void*>(+[](int64_t) -> std::vector<Ref<CLDeviceMBS>> {
+      {kit::Export(kit::decl::kCPUSpeed, +[]() -> double { throw fw::RuntimeException("clock"); }), 0},
+      {kit::Export(kit::decl::kVolumeFreeSizeKB,
+       +[](const fw::FolderItem&) -> int64_t { throw fw::RuntimeException("disk"); }), 2},
+      {kit::Export(kit::decl::kPhysicalRAM, +[]() -> double { throw fw::RuntimeException("memory"); }), 3},
+      {kit::Export(kit::decl::kMacVRAMSize, +[]() -> int64_t { throw fw::RuntimeException("video"); }), 4},
+      {kit::Export(kit::decl::kOpenCLAllDevices, +[](int64_t) -> std::vector<Ref<CLDeviceMBS>> {
          throw fw::RuntimeException("OpenCL");
        }),
        5},
-      {kit::decl::kFindApplicationForInfo,
-       reinterpret_cast<void*>(+[](const std::string&, const std::string&, const std::string&) -> Ref<fw::FolderItem> {
+      {kit::Export(kit::decl::kFindApplicationForInfo,
+       +[](const std::string&, const std::string&, const std::string&) -> Ref<fw::FolderItem> {
          throw fw::RuntimeException("Launch Services");
        }),
        7},
-      {kit::decl::kMacModel, reinterpret_cast<void*>(+[]() -> std::string { throw fw::RuntimeException("model"); }), 8},
+      {kit::Export(kit::decl::kMacModel, +[]() -> std::string { throw fw::RuntimeException("model"); }), 8},
   };
   // Screen rows (model, CPU, RAM, disk, VRAM, OpenCL, 64-bit, OS, App Store) by their place in Test.
   const int runPosition[] = {8, 0, 3, 2, 4, 5, 1, 6, 7};
@@ -523,10 +520,10 @@ TEST_F(ChecksTest, TheChecksRunInTheirFixedOrderAndStopAtTheFirstException) {
                                          "500/123 GB / green",    "512 MB / green",        "Ja / green",
                                          "Ja / green",            "10.7.4 / green",        "Installiert / green"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.decl);
+    SCOPED_TRACE(c.fake.declaration);
     ft::ResetFramework();
     FakeMac::Install();
-    kit::BindEntry(c.decl, c.fake);
+    kit::BindEntry(c.fake.declaration, c.fake.entry);
     Ref<RecordingApp> app = fw::New<RecordingApp>();
     fw::Application::Register(app);
     Ref<MainWindow> w = MainWindow::Instance();

@@ -71,6 +71,8 @@ const Mac kMacBook{"MacBook2-1.machine", false, "en_US",
                     "Nein / yellow", "Ja / green", "10.6.5 / yellow", "Fehlt / red"},
                    "Mac Modell: MacBook2,1"};
 
+void PrintTo(const Mac& mac, std::ostream* out) { *out << mac.file << " in " << mac.locale; }
+
 class DescribedMacsTest : public ::testing::TestWithParam<Mac> {
  protected:
   static void SetUpTestSuite() { ASSERT_GE(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 3); }

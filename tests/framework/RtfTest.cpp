@@ -108,6 +108,9 @@ const Case kCases[] = {
     {"\\bin data is skipped, braces in it too", "{\\rtf1 a\\bin3 {}}b}", "ab", "ab", Plain()},
 };
 
+// Test names, and the runner's listing of them, name each case rather than show its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
 class RtfFeature : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
@@ -142,10 +145,10 @@ TEST(Rtf, ParagraphAlignment) {
   Ref<TextArea> area = AreaWith("{\\rtf1\\qc Mitte\\par\\pard Links\\par\\qr Rechts\\par\\qj Block\\par}");
   Ref<StyledText> st = area->StyledText();
   ASSERT_EQ(st->ParagraphCount(), 4);
-  EXPECT_EQ(st->Paragraph(0).Alignment, 2);
-  EXPECT_EQ(st->Paragraph(1).Alignment, 1);
-  EXPECT_EQ(st->Paragraph(2).Alignment, 3);
-  EXPECT_EQ(st->Paragraph(3).Alignment, 4);
+  EXPECT_EQ(st->Paragraph(0).Alignment, TextAlignment::kCentre);
+  EXPECT_EQ(st->Paragraph(1).Alignment, TextAlignment::kLeft);
+  EXPECT_EQ(st->Paragraph(2).Alignment, TextAlignment::kRight);
+  EXPECT_EQ(st->Paragraph(3).Alignment, TextAlignment::kJustified);
   EXPECT_EQ(st->Paragraph(3).Text, "Block");
   EXPECT_THROW(st->Paragraph(4), OutOfBoundsException);
   EXPECT_THROW(st->StyleRun(st->StyleRunCount()), OutOfBoundsException);

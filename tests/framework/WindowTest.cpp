@@ -689,10 +689,24 @@ struct LabelCase {
   int width, height;
 };
 
-// Where a label's text has ink, from the label as it is drawn.
+// Where a control's text has ink, from the control as it is drawn.
 struct Ink {
   int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
 };
+
+Ink InkOf(Control& c) {
+  Ref<Picture> shot = ft::Grab(c);
+  Ink ink;
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x) {
+      if (shot->PixelAt(x, y).Red > 100) continue;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
 
 struct LabelWindow : Window {
   LabelCase shown;
@@ -705,18 +719,20 @@ struct LabelWindow : Window {
     l->TextAlign = shown.align;
     l->Text = shown.text;
   }
-  Ink Measure() {
-    Ref<Picture> shot = ft::Grab(*ControlAs<Label>("L"));
-    Ink ink;
-    for (int y = 0; y < shot->Height(); ++y)
-      for (int x = 0; x < shot->Width(); ++x) {
-        if (shot->PixelAt(x, y).Red > 100) continue;
-        ink.left = std::min(ink.left, x);
-        ink.right = std::max(ink.right, x);
-        ink.top = std::min(ink.top, y);
-        ink.bottom = std::max(ink.bottom, y);
-      }
-    return ink;
+  Ink Measure() { return InkOf(*ControlAs<Label>("L")); }
+};
+
+struct TextAreaWindow : Window {
+  int align = TextAlignment::kLeft;
+  void CreateControls() override {
+    Ref<TextArea> t = New<TextArea>();
+    AddControl("T", t);
+    t->Width = 300;
+    t->Height = 40;
+    t->Border = false;
+    t->ScrollbarVertical = false;
+    t->Alignment = align;
+    t->Text = "Mitte";
   }
 };
 }  // namespace
@@ -754,6 +770,29 @@ TEST_F(WindowTest, LabelsBreakAlignAndStartAsTheProgramSays) {
     w->Constructor();
     Ink ink = w->Measure();
     ASSERT_GE(ink.right, 0) << "the label shows its text";
+    c.check(ink);
+    w->Close();
+  }
+}
+
+// A text area's Alignment takes the values a label's TextAlign takes.
+TEST_F(WindowTest, TextAreasAlignAsLabelsDo) {
+  struct Case {
+    int align;
+    std::function<void(const Ink&)> check;
+  };
+  const std::vector<Case> cases = {
+      {0, [](const Ink& i) { EXPECT_LT(i.left, 10); }},
+      {1, [](const Ink& i) { EXPECT_NEAR((i.left + i.right) / 2, 150, 6); }},
+      {2, [](const Ink& i) { EXPECT_GT(i.right, 288); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    Ref<TextAreaWindow> w = New<TextAreaWindow>();
+    w->align = c.align;
+    w->Constructor();
+    Ink ink = InkOf(*w->ControlAs<TextArea>("T"));
+    ASSERT_GE(ink.right, 0) << "the text area shows its text";
     c.check(ink);
     w->Close();
   }

@@ -216,7 +216,20 @@ TEST_F(ForumFensterTest, HandlersFollowTheirEventsWhateverTheEngineSends) {
 }
 
 TEST_F(ForumFensterTest, TheWebEngineIsLoadedWithTheFirstWebViewAndNotBefore) {
-  // This test runs in a process of its own (one per test), so nothing has made a web view yet.
+  if (WebEngineLoaded()) {
+    // An earlier test of this process made a web view: ask a fresh process of this binary, which
+    // runs this test alone.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::string program = "/proc/self/exe", argument = filter;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, ::environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test failed in a fresh process";
+    return;
+  }
   EXPECT_FALSE(WebEngineLoaded()) << "the program links no web engine";
   fw::Ref<ForumFenster> w = ForumFenster::Instance();
   EXPECT_TRUE(WebEngineLoaded());

@@ -15,7 +15,7 @@ __attribute__((no_sanitize("undefined"))) std::string MacModel() {
   return {};
 }
 
-const KitExport kExports[] = {{kit::decl::kMacModel, reinterpret_cast<void*>(&MacModel)}};
+const KitExport kExports[] = {kit::Export(kit::decl::kMacModel, &MacModel)};
 
 }  // namespace
 

@@ -40,33 +40,33 @@ inline void FakeMac::Install(const FakeMac& mac) {
   {
     Current() = mac;
     static const KitExport exports[] = {
-        {kit::decl::kCPUSpeed, reinterpret_cast<void*>(+[] { return Current().cpuHz; })},
-        {kit::decl::kPhysicalRAM, reinterpret_cast<void*>(+[] { return Current().ramBytes; })},
-        {kit::decl::kMacVRAMSize, reinterpret_cast<void*>(+[] { return Current().vramBytes; })},
-        {kit::decl::kMacModel, reinterpret_cast<void*>(+[] { return Current().model; })},
-        {kit::decl::kVolumeSizeKB, reinterpret_cast<void*>(+[](const fw::FolderItem&) { return Current().diskTotalKB; })},
-        {kit::decl::kVolumeFreeSizeKB, reinterpret_cast<void*>(+[](const fw::FolderItem&) {
+        kit::Export(kit::decl::kCPUSpeed, +[] { return Current().cpuHz; }),
+        kit::Export(kit::decl::kPhysicalRAM, +[] { return Current().ramBytes; }),
+        kit::Export(kit::decl::kMacVRAMSize, +[] { return Current().vramBytes; }),
+        kit::Export(kit::decl::kMacModel, +[] { return Current().model; }),
+        kit::Export(kit::decl::kVolumeSizeKB, +[](const fw::FolderItem&) { return Current().diskTotalKB; }),
+        kit::Export(kit::decl::kVolumeFreeSizeKB, +[](const fw::FolderItem&) {
            if (Current().diskRaises) throw fw::NilObjectException("no volume");
            return Current().diskFreeKB;
-         })},
-        {kit::decl::kSystemControlNameToMIB, reinterpret_cast<void*>(+[](const std::string& name) {
+         }),
+        kit::Export(kit::decl::kSystemControlNameToMIB, +[](const std::string& name) {
            return fw::New<fw::MemoryBlock>(std::vector<uint8_t>(name.begin(), name.end()));
-         })},
-        {kit::decl::kSystemControl, reinterpret_cast<void*>(+[](const fw::Ref<fw::MemoryBlock>&) -> fw::Ref<fw::MemoryBlock> {
+         }),
+        kit::Export(kit::decl::kSystemControl, +[](const fw::Ref<fw::MemoryBlock>&) -> fw::Ref<fw::MemoryBlock> {
            if (!Current().hasCpuFamily) return nullptr;
            auto m = fw::New<fw::MemoryBlock>(4);
            m->SetLong(0, Current().cpuFamily);
            return m;
-         })},
-        {kit::decl::kOpenCLAllDevices, reinterpret_cast<void*>(+[](int64_t) {
+         }),
+        kit::Export(kit::decl::kOpenCLAllDevices, +[](int64_t) {
            std::vector<fw::Ref<kit::CLDeviceMBS>> devices;
            for (int i = 0; i < Current().openclGpus; ++i) devices.push_back(fw::New<kit::CLDeviceMBS>());
            return devices;
-         })},
-        {kit::decl::kFindApplicationForInfo,
-         reinterpret_cast<void*>(+[](const std::string&, const std::string&, const std::string&) -> fw::Ref<fw::FolderItem> {
+         }),
+        kit::Export(kit::decl::kFindApplicationForInfo,
+         +[](const std::string&, const std::string&, const std::string&) -> fw::Ref<fw::FolderItem> {
            return Current().appStore ? fw::FolderItem::FromNativePath("/Applications/App Store.app") : nullptr;
-         })},
+         }),
     };
     kit::RegisterExports(exports, sizeof exports / sizeof exports[0]);
     for (const auto& e : exports) kit::BindEntry(e.declaration, e.entry);

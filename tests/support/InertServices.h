@@ -15,30 +15,30 @@ inline fw::Ref<fw::Object> Nil() { return nullptr; }
 inline void PublishInertServices() {
   static const KitExport exports[] = {
       // No update framework anywhere.
-      {kit::decl::kUpdaterLoadFramework, reinterpret_cast<void*>(+[](const fw::Ref<fw::FolderItem>&) { return false; })},
-      {kit::decl::kUpdaterConstructor, reinterpret_cast<void*>(+[]() -> fw::Ref<fw::Object> {
+      kit::Export(kit::decl::kUpdaterLoadFramework, +[](const fw::Ref<fw::FolderItem>&) { return false; }),
+      kit::Export(kit::decl::kUpdaterConstructor, +[]() -> fw::Ref<fw::Object> {
          throw kit::NSExceptionMBS("no update framework in tests");
-       })},
-      {kit::decl::kUpdaterCheckInBackground, reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) {})},
-      {kit::decl::kUpdaterCheck, reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) {})},
+       }),
+      kit::Export(kit::decl::kUpdaterCheckInBackground, +[](const fw::Ref<fw::Object>&) {}),
+      kit::Export(kit::decl::kUpdaterCheck, +[](const fw::Ref<fw::Object>&) {}),
       // No signal trap; an unhandled exception goes on to the framework's own handling.
-      {kit::decl::kBugReporterInit, reinterpret_cast<void*>(+[] {})},
-      {kit::decl::kBugReporterUnhandledException,
-       reinterpret_cast<void*>(+[](const fw::RuntimeException&, const std::string&) { return false; })},
+      kit::Export(kit::decl::kBugReporterInit, +[] {}),
+      kit::Export(kit::decl::kBugReporterUnhandledException,
+       +[](const fw::RuntimeException&, const std::string&) { return false; }),
       // No bundles, no icons, nothing revealed.
-      {kit::decl::kNewCFURLMBSFile, reinterpret_cast<void*>(+[](const fw::Ref<fw::FolderItem>&) { return Nil(); })},
-      {kit::decl::kCreateBundleFromURL, reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) { return Nil(); })},
-      {kit::decl::kCreateBundleFromFile, reinterpret_cast<void*>(+[](const fw::Ref<fw::FolderItem>&) { return Nil(); })},
-      {kit::decl::kBundleIdentifier, reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) { return Nil(); })},
-      {kit::decl::kBundleExecutableFile, reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) { return Nil(); })},
-      {kit::decl::kStringStr, reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) { return std::string(); })},
-      {kit::decl::kURLFile,
-       reinterpret_cast<void*>(+[](const fw::Ref<fw::Object>&) { return fw::Ref<fw::FolderItem>(); })},
-      {kit::decl::kUnixpath, reinterpret_cast<void*>(+[](const fw::FolderItem& f) { return f.POSIXPath(); })},
-      {kit::decl::kDisplayPath,
-       reinterpret_cast<void*>(+[](const fw::FolderItem& f, const std::string&) { return f.POSIXPath(); })},
-      {kit::decl::kIcon, reinterpret_cast<void*>(+[](const fw::FolderItem&, int, int) { return fw::Ref<fw::Picture>(); })},
-      {kit::decl::kSelectFile, reinterpret_cast<void*>(+[](const fw::Ref<fw::FolderItem>&) { return false; })},
+      kit::Export(kit::decl::kNewCFURLMBSFile, +[](const fw::Ref<fw::FolderItem>&) { return Nil(); }),
+      kit::Export(kit::decl::kCreateBundleFromURL, +[](const fw::Ref<fw::Object>&) { return Nil(); }),
+      kit::Export(kit::decl::kCreateBundleFromFile, +[](const fw::Ref<fw::FolderItem>&) { return Nil(); }),
+      kit::Export(kit::decl::kBundleIdentifier, +[](const fw::Ref<fw::Object>&) { return Nil(); }),
+      kit::Export(kit::decl::kBundleExecutableFile, +[](const fw::Ref<fw::Object>&) { return Nil(); }),
+      kit::Export(kit::decl::kStringStr, +[](const fw::Ref<fw::Object>&) { return std::string(); }),
+      kit::Export(kit::decl::kURLFile,
+       +[](const fw::Ref<fw::Object>&) { return fw::Ref<fw::FolderItem>(); }),
+      kit::Export(kit::decl::kUnixpath, +[](const fw::FolderItem& f) { return f.POSIXPath(); }),
+      kit::Export(kit::decl::kDisplayPath,
+       +[](const fw::FolderItem& f, const std::string&) { return f.POSIXPath(); }),
+      kit::Export(kit::decl::kIcon, +[](const fw::FolderItem&, int, int) { return fw::Ref<fw::Picture>(); }),
+      kit::Export(kit::decl::kSelectFile, +[](const fw::Ref<fw::FolderItem>&) { return false; }),
   };
   kit::RegisterExports(exports, sizeof exports / sizeof exports[0]);
 }

@@ -24,8 +24,8 @@ class UpdaterPluginTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"); }
   void SetUp() override {
-    for (const char* d : {kit::decl::kUpdaterLoadFramework, kit::decl::kUpdaterConstructor,
-                          kit::decl::kUpdaterCheckInBackground, kit::decl::kUpdaterCheck})
+    for (const char* d : {kit::decl::kUpdaterLoadFramework.text, kit::decl::kUpdaterConstructor.text,
+                          kit::decl::kUpdaterCheckInBackground.text, kit::decl::kUpdaterCheck.text})
       kit::Bind(d);
     ft::ScriptDialogAnswers({});
     ft::CaptureLog(true);

@@ -59,6 +59,12 @@ std::string BundleInfoString(const std::string& key) {
   return info ? info->String(key).value_or(std::string()) : std::string();
 }
 
+std::string detail::ProgramName() {
+  if (std::string name = BundleInfoString("CFBundleName"); !name.empty()) return name;
+  Ref<FolderItem> executable = ExecutableFile();
+  return executable ? executable->Name() : std::string();
+}
+
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
   menuHandlers_.Add(itemName, std::move(handler));
 }

@@ -23,7 +23,6 @@ namespace detail {
 void CutWayBack(QWidget* w) { QObject::disconnect(w, nullptr, w, nullptr); }
 
 ControlNative::~ControlNative() {
-  if (detach) detach();
   if (QWidget* w = widget) {
     // The widget may be inside one of its own events right now: hide it and let the event loop
     // delete it, with no way back to the control that is going away.
@@ -44,58 +43,61 @@ namespace {
 
 class CanvasWidget : public QWidget {
  public:
-  explicit CanvasWidget(Canvas* owner) : QWidget(Nursery()), owner_(owner) {
+  CanvasWidget() : QWidget(Nursery()) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
   }
+  // Set once the canvas is made: the widget is made before it.
+  void AnswerFor(Canvas& owner) { owner_ = &owner; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (!owner_) return;
+    Ref<Canvas> owner = Owner();
+    if (!owner) return;
     QPainter painter(this);
-    if (Ref<Picture> backdrop = owner_->Backdrop.Get()) painter.drawImage(0, 0, ToImage(backdrop));
+    if (Ref<Picture> backdrop = owner->Backdrop.Get()) painter.drawImage(0, 0, ToImage(backdrop));
     Graphics g(std::make_unique<PainterTarget>(&painter, width(), height()));
-    Runtime::Dispatch(Where(*owner_, "Paint").c_str(), [&] { owner_->Event_Paint(g); });
+    Dispatch(*owner, "Paint", [&] { owner->Event_Paint(g); });
   }
 
   void mousePressEvent(QMouseEvent* e) override {
-    if (!owner_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    Ref<Canvas> owner = Owner();
+    if (!owner || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     bool claimed = false;
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner_, "MouseDown").c_str(), [&] { claimed = owner_->Event_MouseDown(p.x(), p.y()); });
+    Dispatch(*owner, "MouseDown", [&] { claimed = owner->Event_MouseDown(p.x(), p.y()); });
     pressed_ = claimed;
     if (claimed) e->accept();
     else e->ignore();
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (!owner_ || !pressed_) return QWidget::mouseMoveEvent(e);
+    Ref<Canvas> owner = Owner();
+    if (!owner || !pressed_) return QWidget::mouseMoveEvent(e);
     QPoint p = e->position().toPoint();
-    Runtime::Dispatch(Where(*owner_, "MouseDrag").c_str(), [&] { owner_->Event_MouseDrag(p.x(), p.y()); });
+    Dispatch(*owner, "MouseDrag", [&] { owner->Event_MouseDrag(p.x(), p.y()); });
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (!owner_ || !pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    Ref<Canvas> owner = Owner();  // held: the handler may close the window
+    if (!owner || !pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     pressed_ = false;
     QPoint p = e->position().toPoint();
-    Ref<Canvas> keep(owner_);  // the handler may close the window
-    Runtime::Dispatch(Where(*owner_, "MouseUp").c_str(), [&] { owner_->Event_MouseUp(p.x(), p.y()); });
+    Dispatch(*owner, "MouseUp", [&] { owner->Event_MouseUp(p.x(), p.y()); });
   }
 
- public:
-  void Detach() { owner_ = nullptr; }
-
  private:
-  Canvas* owner_;
+  // The canvas the widget answers for: none once it is gone or closed with its window.
+  Ref<Canvas> Owner() const {
+    Ref<Canvas> owner = owner_.Lock();
+    return owner && !owner->IsClosed() ? owner : nullptr;
+  }
+
+  WeakRef<Canvas> owner_;
   bool pressed_ = false;
 };
 
-std::unique_ptr<ControlNative> NewCanvasNative(Canvas* owner) {
-  auto* w = new CanvasWidget(owner);
-  auto native = std::make_unique<ControlNative>(w);
-  native->detach = [w] { w->Detach(); };
-  return native;
-}
+std::unique_ptr<ControlNative> NewCanvasNative() { return std::make_unique<ControlNative>(new CanvasWidget); }
 
 QLabel* NewLabel() {
   auto* l = new QLabel(Nursery());
@@ -145,7 +147,7 @@ void WatchTextStyle(Control& c, TextStyle& s) {
 void RaiseEvent(Control& c, const char* event, const std::function<void()>& fn) {
   if (c.IsClosed()) return;
   Ref<Control> keep(&c);  // the handler may close the window
-  Runtime::Dispatch(Where(c, event).c_str(), fn);
+  Dispatch(c, event, fn);
 }
 
 // The Mac's interface faces (Lucida Grande, Helvetica) are not installed here. Liberation Sans has
@@ -163,7 +165,7 @@ bool IsMacInterfaceFamily(const std::string& name) {
   return false;
 }
 
-QFont FontFor(const TextStyle& style, bool) {
+QFont FontFor(const TextStyle& style) {
   const std::string& name = style.TextFont.Get();
   double size = style.TextSize.Get();
   QFont font(SystemFamily());
@@ -183,6 +185,14 @@ QFont FontFor(const TextStyle& style, bool) {
   font.setItalic(style.Italic.Get());
   font.setUnderline(style.Underline.Get());
   return font;
+}
+
+Qt::Alignment HorizontalAlignment(int textAlignment) {
+  switch (textAlignment) {
+    case TextAlignment::kCentre: return Qt::AlignHCenter;
+    case TextAlignment::kRight: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+  }
 }
 
 }  // namespace detail
@@ -205,19 +215,24 @@ Control::Control(std::unique_ptr<detail::ControlNative> native) : native_(std::m
     if (QWidget* w = native_->widget) w->setToolTip(QString::fromStdString(t));
   });
   OnWrite(TabIndex, [this](const int&) {
-    if (window_) detail::ApplyTabOrder(*window_);
+    if (Window* w = window_.Get()) detail::ApplyTabOrder(*w);
   });
 }
 
 Control::~Control() = default;
 
-void Control::CloseWithWindow() {
+void Control::AddedTo(Badge<Window>, Window& window, const std::string& name) {
+  name_ = name;
+  window_ = &window;
+  AttachedToWindow();
+}
+
+void Control::CloseWithWindow(Badge<Window>) {
   if (closed_) return;
   closed_ = true;
   window_ = nullptr;
-  // The widget stays with the control, hidden and out of the window, with no way back to it: a
-  // control held past its window's close reaches nothing freed and raises nothing.
-  if (native_->detach) native_->detach();
+  // The widget stays with the control, hidden and out of the window, and no longer answers for
+  // it: a control held past its window's close reaches nothing freed and raises nothing.
   if (QWidget* w = native_->widget) {
     detail::CutWayBack(w);
     w->hide();
@@ -262,10 +277,10 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
     pal.setColor(QPalette::WindowText, QColor(c.Red, c.Green, c.Blue));
     l->setPalette(pal);
   });
-  // TextAlign 0 is left, 1 centred, 2 right. A multi-line label starts at the top of its box.
+  // A multi-line label starts at the top of its box.
   auto align = [this](const auto&) {
-    Qt::Alignment h = TextAlign == 1 ? Qt::AlignHCenter : TextAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    detail::As<QLabel>(*this)->setAlignment(h | (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
+    detail::As<QLabel>(*this)->setAlignment(detail::HorizontalAlignment(TextAlign) |
+                                            (Multiline ? Qt::AlignTop : Qt::AlignVCenter));
   };
   OnWrite(TextAlign, align);
   OnWrite(Multiline, [this, align](const bool& m) {
@@ -277,7 +292,8 @@ Label::Label() : Control(std::make_unique<detail::ControlNative>(detail::NewLabe
   });
 }
 
-Canvas::Canvas() : Control(detail::NewCanvasNative(this)) {
+Canvas::Canvas() : Control(detail::NewCanvasNative()) {
+  static_cast<detail::CanvasWidget*>(Native().widget.data())->AnswerFor(*this);
   OnWrite(Backdrop, [this](const Ref<Picture>& picture) {
     // A screen reader names the canvas after its picture, the underscores read as spaces.
     QString name = picture ? QString::fromStdString(picture->Name()) : QString();
@@ -324,7 +340,7 @@ Timer::Timer() : Control(std::make_unique<detail::ControlNative>(nullptr)), cloc
   OnWrite(Period, apply);
   OnWrite(Mode, apply);
   QObject::connect(clock_->timer, &QTimer::timeout, [this] {
-    if (Mode == 1) Mode.Reflect(0);
+    if (Mode == kModeOnce) Mode.Reflect(kModeOff);
     detail::RaiseEvent(*this, "Action", [this] { Event_Action(); });
   });
 }
@@ -333,8 +349,8 @@ Timer::~Timer() = default;
 
 void Timer::AttachedToWindow() {
   clock_->timer->stop();
-  if (Mode > 0 && TrueWindow()) {
-    clock_->timer->setSingleShot(Mode == 1);
+  if (Mode > kModeOff && TrueWindow()) {
+    clock_->timer->setSingleShot(Mode == kModeOnce);
     clock_->timer->start(std::max(0, Period.Get()));
   }
 }

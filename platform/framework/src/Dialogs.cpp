@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "Internal.h"
 #include "Seams.h"
 #include "framework/Runtime.h"
 #include "framework/Testing.h"
@@ -41,7 +42,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 DialogResult RunNative(const DialogSpec& request) {
   QDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(Q(request.Title.empty() ? std::string("Wendrik") : request.Title));
+  dialog.setWindowTitle(Q(request.Title.empty() ? detail::ProgramName() : request.Title));
   dialog.setModal(true);
   auto* outer = new QVBoxLayout(&dialog);
   outer->setContentsMargins(18, 16, 18, 14);

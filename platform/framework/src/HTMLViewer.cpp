@@ -58,14 +58,18 @@ web::Engine& WebEngine() {
 struct HTMLViewer::Engine final : detail::web::Events {
   Engine() : view(detail::WebEngine().NewView(*this)) {}
 
-  // A web view that is not in an open window is inert: it raises nothing and asks nobody.
-  bool Live() const { return owner && owner->TrueWindow() && !owner->TrueWindow()->IsClosed(); }
+  // The view the engine answers for, while it is in an open window: a web view that is gone or
+  // not in an open window is inert, it raises nothing and asks nobody.
+  Ref<HTMLViewer> Live() const {
+    Ref<HTMLViewer> view = owner.Lock();
+    return view && view->TrueWindow() && !view->TrueWindow()->IsClosed() ? view : nullptr;
+  }
 
   template <class F>
   void Raise(const char* event, F&& raise) {
-    if (!Live()) return;
-    Ref<HTMLViewer> keep(owner);  // the handler may close the window
-    Runtime::Dispatch(detail::Where(*owner, event).c_str(), [&] { raise(*keep); });
+    Ref<HTMLViewer> view = Live();  // held: the handler may close the window
+    if (!view) return;
+    detail::Dispatch(*view, event, [&] { raise(*view); });
   }
 
   void DocumentBegin(const std::string& url) override {
@@ -93,7 +97,7 @@ struct HTMLViewer::Engine final : detail::web::Events {
     Ref<HTMLViewer> target;
     Raise("NewWindow", [&](HTMLViewer& v) { target = v.NewWindow.Raise(v); });
     // The new view must stay: one placed in an open window takes the page, any other none.
-    if (!target || target.Get() == owner || !target->TrueWindow() || target->TrueWindow()->IsClosed()) return nullptr;
+    if (!target || target.Get() == owner.Get() || !target->TrueWindow() || target->TrueWindow()->IsClosed()) return nullptr;
     return target->engine_->view.get();
   }
   bool CancelLoad(const std::string& url) override {
@@ -123,7 +127,7 @@ struct HTMLViewer::Engine final : detail::web::Events {
     return RunDialog(d);
   }
 
-  HTMLViewer* owner = nullptr;
+  WeakRef<HTMLViewer> owner;  // set once the view is made
   std::unique_ptr<detail::web::View> view;
 };
 
@@ -136,7 +140,6 @@ HTMLViewer::HTMLViewer(std::unique_ptr<Engine> engine)
 
 HTMLViewer::~HTMLViewer() {
   // The view goes first, so that its widget, deleted later, raises nothing.
-  engine_->owner = nullptr;
   engine_->view.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "framework/Listbox.h"
+#include "framework/Messages.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -51,7 +52,7 @@ std::vector<int> ColumnPixelWidths(const std::string& declared, int columns, int
 // whenever its visible width changes.
 class ListView : public QTreeWidget {
  public:
-  explicit ListView(Listbox* owner) : QTreeWidget(detail::Nursery()), owner_(owner) {
+  ListView() : QTreeWidget(detail::Nursery()) {
     setRootIsDecorated(false);
     setIndentation(0);
     setUniformRowHeights(true);
@@ -64,13 +65,18 @@ class ListView : public QTreeWidget {
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setMinimumSectionSize(0);
   }
-  void Detach() { owner_ = nullptr; }
-  Listbox* Owner() const { return owner_; }
+  // Set once the list is made: the view is made before it.
+  void AnswerFor(Listbox& owner) { owner_ = &owner; }
+  // The list the view answers for: none once it is gone or closed with its window.
+  Ref<Listbox> Owner() const {
+    Ref<Listbox> owner = owner_.Lock();
+    return owner && !owner->IsClosed() ? owner : nullptr;
+  }
 
   void ApplyColumnWidths() {
-    if (!owner_) return;
-    std::vector<int> widths =
-        detail::ColumnPixelWidths(owner_->ColumnWidths, columnCount(), viewport()->width());
+    Ref<Listbox> owner = Owner();
+    if (!owner) return;
+    std::vector<int> widths = detail::ColumnPixelWidths(owner->ColumnWidths, columnCount(), viewport()->width());
     for (size_t c = 0; c < widths.size(); ++c) header()->resizeSection(static_cast<int>(c), widths[c]);
   }
 
@@ -81,7 +87,7 @@ class ListView : public QTreeWidget {
   }
 
  private:
-  Listbox* owner_;
+  WeakRef<Listbox> owner_;
 };
 
 struct Listbox::NativeList {
@@ -115,10 +121,10 @@ void ApplyScrollBars(Listbox& list, ListView* view) {
 
 }  // namespace
 
-Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListView(this))) {
+Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListView)) {
   auto* view = static_cast<ListView*>(Control::Native().widget.data());
+  view->AnswerFor(*this);
   native_ = new NativeList{view};
-  Control::Native().detach = [view] { view->Detach(); };
   detail::WatchTextStyle(*this, *this);
 
   view->setColumnCount(ColumnCount);
@@ -155,21 +161,19 @@ Listbox::Listbox() : Control(std::make_unique<detail::ControlNative>(new ListVie
   });
   OnWrite(ListIndex, [this, view](const int& row) {
     if (row >= ListCount()) {
+      const std::string missing = std::to_string(row);  // `row` is the property's value, put back now
       ListIndex.Reflect(native_->FirstSelected());
-      throw OutOfBoundsException("Die Liste hat keine Zeile " + std::to_string(row) + ".");
+      throw OutOfBoundsException(FillIn(CurrentMessages().noSuchRow, missing));
     }
     if (row < 0) view->clearSelection();
     else view->setCurrentItem(native_->Item(row), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   });
   QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, [view] {
-    if (Listbox* owner = view->Owner()) owner->SelectionChanged();
+    if (Ref<Listbox> owner = view->Owner()) owner->SelectionChanged();
   });
 }
 
-Listbox::~Listbox() {
-  native_->view->Detach();
-  delete native_;
-}
+Listbox::~Listbox() { delete native_; }
 
 void Listbox::SelectionChanged() {
   ListIndex.Reflect(native_->FirstSelected());
@@ -190,13 +194,13 @@ void Listbox::AddRow(const std::string& text) {
 
 Listbox::Row& Listbox::RowAt(int row) {
   if (row < 0 || row >= ListCount())
-    throw OutOfBoundsException("Die Liste hat keine Zeile " + std::to_string(row) + ".");
+    throw OutOfBoundsException(FillIn(CurrentMessages().noSuchRow, std::to_string(row)));
   return rows_[static_cast<size_t>(row)];
 }
 
 void Listbox::CheckColumn(int column) const {
   if (column < 0 || column >= native_->view->columnCount())
-    throw OutOfBoundsException("Die Liste hat keine Spalte " + std::to_string(column) + ".");
+    throw OutOfBoundsException(FillIn(CurrentMessages().noSuchColumn, std::to_string(column)));
 }
 
 Slot<std::string> Listbox::Cell(int row, int column) {

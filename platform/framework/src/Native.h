@@ -54,7 +54,6 @@ struct ControlNative {
   explicit ControlNative(QWidget* w) : widget(w) {}
   ~ControlNative();
   QPointer<QWidget> widget;  // null for controls without a widget (Timer)
-  std::function<void()> detach;  // cuts the widget's way back to its control
 };
 
 class ContentWidget;
@@ -77,7 +76,9 @@ struct WindowNative {
 QWidget* Nursery();
 
 // Maps the framework's font names to installed fonts, in pixels.
-QFont FontFor(const TextStyle& style, bool labelDefaultBold = false);
+QFont FontFor(const TextStyle& style);
+// A label's TextAlign or a text area's Alignment: left unless it says centre or right.
+Qt::Alignment HorizontalAlignment(int textAlignment);
 // The installed face that stands in for the Mac's interface faces, and whether a font name is one
 // of those ("System", "Lucida Grande", "Helvetica", ...).
 QString SystemFamily();

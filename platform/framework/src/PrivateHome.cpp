@@ -48,7 +48,7 @@ void KeepShaderCachesOff() {
 
 void UsePrivateHome() {
   if (!Folder().empty() || std::getenv(kPrivateMark)) return;
-  std::string pattern = QDir::tempPath().toStdString() + "/wendrik-web-XXXXXX";
+  std::string pattern = QDir::tempPath().toStdString() + "/web-view-XXXXXX";
   if (!mkdtemp(pattern.data())) return;  // the engine then writes where it would have
   Folder() = pattern;
   for (const Redirected& r : kRedirected) {

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "CrashTrap.h"
+#include "Internal.h"
 #include "Display.h"
 #include "PrivateHome.h"
 #include "Seams.h"
 #include "Style.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Messages.h"
 #include "framework/System.h"
 #include "framework/Window.h"
 #include "machine/Machine.h"
@@ -129,17 +131,13 @@ void Start(const std::function<void()>& startup) {
   detail::InstallProcessSignals();
   Dispatch("Startup", startup);
   QTimer::singleShot(0, [] {
-    // For the start-up benchmark: quit as soon as the windows have been drawn, before any work
-    // that waits for that.
-    if (qEnvironmentVariableIsSet("FW_QUIT_WHEN_IDLE")) AfterWindowsDrawn([] { Application::Quit(0); });
+    if (detail::QuitWhenIdle()) AfterWindowsDrawn([] { Application::Quit(0); });
     if (Ref<Application> app = Application::Current()) Dispatch("App.Open", [app] { app->Event_Open(); });
-    // For tests of the whole program: menu commands chosen one after the other, as the user would.
-    const QStringList commands = qEnvironmentVariable("FW_MENU_COMMANDS").split(u',', Qt::SkipEmptyParts);
-    if (!commands.isEmpty()) {
+    const std::vector<std::string> commands = detail::ScriptedMenuCommands();
+    if (!commands.empty()) {
       QTimer::singleShot(0, [commands] {
-        for (const QString& command : commands) {
+        for (const std::string& name : commands) {
           if (Application::Quitting()) break;
-          const std::string name = command.trimmed().toStdString();
           Dispatch(("Menu." + name).c_str(), [&name] { DoMenuCommand(name); });
         }
       });
@@ -171,12 +169,12 @@ int Shutdown() {
     delete g_app;
     g_app = nullptr;
   }
-  // For the start-up benchmark: the process's own peak memory, without its helpers' (the OpenCL
-  // helper is a child, and a child's peak counts as the parent's for whoever waits for the parent).
-  if (const QByteArray path = qgetenv("FW_USAGE_FILE"); !path.isEmpty()) {
+  // The process's own peak memory, without its helpers' (the OpenCL helper is a child, and a
+  // child's peak counts as the parent's for whoever waits for the parent).
+  if (const std::optional<std::string> path = detail::UsageFile()) {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
-      if (FILE* f = std::fopen(path.constData(), "w")) {
+      if (FILE* f = std::fopen(path->c_str(), "w")) {
         std::fprintf(f, "maxrss_kib %ld\n", usage.ru_maxrss);
         std::fclose(f);
       }
@@ -185,14 +183,18 @@ int Shutdown() {
   return detail::QuitCode();
 }
 
-void Dispatch(const char* where, const std::function<void()>& fn) noexcept {
-  std::exception_ptr error;
+namespace {
+std::exception_ptr Run(const std::function<void()>& fn) noexcept {
   try {
-    error = (g_runner ? g_runner : DefaultRunner)(fn);
+    return (g_runner ? g_runner : DefaultRunner)(fn);
   } catch (...) {
-    error = std::current_exception();
+    return std::current_exception();
   }
-  if (error) HandleUnhandled(error, where);
+}
+}  // namespace
+
+void Dispatch(const char* where, const std::function<void()>& fn) noexcept {
+  if (std::exception_ptr error = Run(fn)) HandleUnhandled(error, where);
 }
 
 void Post(const char* where, std::function<void()> fn) {
@@ -244,8 +246,7 @@ void HandleRuntimeException(RuntimeException& e, const char* where) {
     }
     // The framework's own handling: say what happened and quit.
     System::DebugLog("Unhandled " + e.ClassName() + " in " + e.Where + ": " + e.Message);
-    MsgBox("Ein unerwarteter Fehler ist aufgetreten (" + e.ClassName() + "): " + e.Message +
-           "\n\nDas Programm wird beendet.");
+    MsgBox(FillIn(CurrentMessages().unhandledException, e.ClassName(), e.Message));
     Application::Quit(1);
   }
 }
@@ -253,3 +254,56 @@ void HandleRuntimeException(RuntimeException& e, const char* where) {
 }  // namespace
 
 }  // namespace fw::Runtime
+
+namespace fw::detail {
+
+// Work waiting for the windows' first drawing (Runtime::AfterWindowsDrawn).
+std::vector<std::function<void()>>& AfterDrawing() {
+  static std::vector<std::function<void()>> pending;
+  return pending;
+}
+
+void RunAfterDrawingNow() {
+  std::vector<std::function<void()>> ready;
+  ready.swap(AfterDrawing());
+  for (auto& fn : ready) {
+    if (Application::Quitting()) break;  // nothing new starts while the program quits
+    Runtime::Dispatch("AfterWindowsDrawn", fn);
+  }
+}
+
+// Runs the waiting work on a later turn of the event loop, once no window waits to be drawn.
+void RunAfterDrawingWhenDrawn() {
+  if (AfterDrawing().empty() || WindowsAwaitDrawing()) return;
+  QTimer::singleShot(0, qApp, &RunAfterDrawingNow);
+}
+
+}  // namespace fw::detail
+
+namespace fw {
+
+void Runtime::AfterWindowsDrawn(std::function<void()> fn) {
+  if (!fn || !qApp) return;
+  detail::AfterDrawing().push_back(std::move(fn));
+  detail::RunAfterDrawingWhenDrawn();
+  // A window that is never drawn (minimised, on no screen) holds nothing up for long.
+  QTimer::singleShot(2000, qApp, &detail::RunAfterDrawingNow);
+}
+
+}  // namespace fw
+
+namespace fw::detail {
+
+void Dispatch(const Control& control, const char* event, const std::function<void()>& fn) noexcept {
+  Ref<Window> window(control.TrueWindow());  // named as it was when the event came, should the handler close it
+  if (std::exception_ptr error = Runtime::Run(fn)) {
+    std::string where = (window ? ClassNameOf(*window) + "." : std::string()) + control.Name() + "." + event;
+    Runtime::HandleUnhandled(error, where.c_str());
+  }
+}
+
+void Dispatch(const Window& window, const char* event, const std::function<void()>& fn) noexcept {
+  if (std::exception_ptr error = Runtime::Run(fn)) Runtime::HandleUnhandled(error, Where(window, event).c_str());
+}
+
+}  // namespace fw::detail

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fw::seams {
 std::optional<std::string> ExecutableOverride();
@@ -26,6 +27,15 @@ void InstallProcessSignals();
 // Whether the program has been asked to end (SIGTERM, SIGINT) or is quitting: what waits on the
 // user-interface thread for something outside the program stops waiting.
 bool QuitRequested();
+// For the start-up benchmark (FW_QUIT_WHEN_IDLE): the program quits as soon as its windows have
+// been drawn, before any work that waits for that.
+bool QuitWhenIdle();
+// For tests of the whole program (FW_MENU_COMMANDS, names separated by commas): menu commands
+// chosen one after the other once the program has started, as the user would.
+std::vector<std::string> ScriptedMenuCommands();
+// For the start-up benchmark (FW_USAGE_FILE): the file the program's own peak memory is written to
+// as it ends.
+std::optional<std::string> UsageFile();
 // Every open window as a JSON document, front window first (framework/Testing.h).
 std::string WindowDumpJson();
 // Replaces the file named by FW_WINDOW_DUMP with the dump; nothing when it is not set.

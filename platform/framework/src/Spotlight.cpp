@@ -99,21 +99,23 @@ SpotlightQuery::Items ItemsOf(const std::vector<std::string>& paths) {
 }  // namespace
 
 // What a running query shares with the index's threads. The index only ever posts a weak
-// reference to the user-interface thread; there, a stopped query (owner gone) takes nothing.
+// reference to the user-interface thread; there, a query that is gone, or has stopped or started
+// again since, takes nothing.
 struct SpotlightQuery::Live {
-  SpotlightQuery* owner = nullptr;  // user-interface thread only
+  WeakRef<SpotlightQuery> owner;  // user-interface thread only
   std::string where;
   std::unique_ptr<machine::MetadataIndex> index;
 
   static void Deliver(const std::weak_ptr<Live>& weak) {
     std::shared_ptr<Live> live = weak.lock();
-    if (!live || !live->owner) return;
+    if (!live) return;
+    Ref<SpotlightQuery> owner = live->owner.Lock();  // held: the handler may close the window
+    if (!owner || owner->live_ != live) return;
     machine::IndexChanges changes;
     bool more = live->index->Take(kBatchSize, changes);
     if (more) Post(weak, live->where);
     if (changes.Size() == 0) return;
-    Ref<SpotlightQuery> keep(live->owner);  // the handler may close the window
-    keep->Event_Changed(ItemsOf(changes.added), ItemsOf(changes.changed), ItemsOf(changes.removed));
+    owner->Event_Changed(ItemsOf(changes.added), ItemsOf(changes.changed), ItemsOf(changes.removed));
   }
 
   static void Post(std::weak_ptr<Live> weak, const std::string& where) {
@@ -147,7 +149,6 @@ void SpotlightQuery::Run() {
 void SpotlightQuery::Stop() {
   std::shared_ptr<Live> live = std::move(live_);
   if (!live) return;
-  live->owner = nullptr;
   live->index->Stop();
 }
 

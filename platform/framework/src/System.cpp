@@ -19,7 +19,10 @@ void System::DebugLog(const std::string& text) {
   const std::string line = machine::EscapedForLog(text);
   if (seams::LogCaptured(line)) return;
   static std::once_flag opened;
-  std::call_once(opened, [] { openlog("Wendrik", LOG_PID, LOG_USER); });
+  std::call_once(opened, [] {
+    static const std::string name = detail::ProgramName();  // syslog keeps the pointer
+    openlog(name.c_str(), LOG_PID, LOG_USER);
+  });
   syslog(LOG_NOTICE, "%s", line.c_str());
   std::fprintf(stderr, "%s\n", line.c_str());
 }

@@ -30,10 +30,10 @@ Qt::Alignment ToQt(rtf::Alignment a) {
 }
 
 int FromQt(Qt::Alignment a) {
-  if (a & Qt::AlignHCenter) return 2;
-  if (a & Qt::AlignRight) return 3;
-  if (a & Qt::AlignJustify) return 4;
-  return 1;
+  if (a & Qt::AlignHCenter) return TextAlignment::kCentre;
+  if (a & Qt::AlignRight) return TextAlignment::kRight;
+  if (a & Qt::AlignJustify) return TextAlignment::kJustified;
+  return TextAlignment::kLeft;
 }
 
 // The family of an RTF font name. Mac files name fonts by their PostScript names
@@ -153,7 +153,7 @@ TextArea::TextArea()
   Alignment.OnSet([this](const int& a) {
     QTextDocument* d = EditOf(*this)->document();
     QTextOption option = d->defaultTextOption();
-    option.setAlignment(a == 2 ? Qt::AlignHCenter : a == 3 ? Qt::AlignRight : Qt::AlignLeft);
+    option.setAlignment(detail::HorizontalAlignment(a));
     d->setDefaultTextOption(option);
   });
 

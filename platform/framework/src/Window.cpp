@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
-#include <QMenuBar>
 #include <QResizeEvent>
-#include <QTimer>
 #include <algorithm>
-#include <unordered_map>
 #include <cxxabi.h>
 
 #include "Internal.h"
@@ -55,50 +52,25 @@ void ApplyTabOrder(Window& window) {
 class ContentWidget : public QWidget {
  public:
   explicit ContentWidget(Window* owner) : owner_(owner) {}
-  void Detach() { owner_ = nullptr; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (!owner_) return;
+    Ref<Window> w = owner_.Lock();
+    if (!w) return;
     // Measured from the size last applied, not from the event's old size: a resize while the
     // window was hidden arrives when it is shown, with no old size.
     QSize size = e->size();
-    Window* w = owner_;
-    Runtime::Dispatch(Where(*w, "Resized").c_str(), [&] { WindowAccess::Resized(*w, size.width(), size.height()); });
+    Dispatch(*w, "Resized", [&] { WindowAccess::Resized(*w, size.width(), size.height()); });
   }
 
  private:
-  Window* owner_;
+  WeakRef<Window> owner_;
 };
-
-// Work waiting for the windows' first drawing (Runtime::AfterWindowsDrawn).
-std::vector<std::function<void()>>& AfterDrawing() {
-  static std::vector<std::function<void()>> pending;
-  return pending;
-}
-
-bool WindowsAwaitDrawing();
-
-void RunAfterDrawingNow() {
-  std::vector<std::function<void()>> ready;
-  ready.swap(AfterDrawing());
-  for (auto& fn : ready) {
-    if (Application::Quitting()) break;  // nothing new starts while the program quits
-    Runtime::Dispatch("AfterWindowsDrawn", fn);
-  }
-}
-
-// Runs the waiting work on a later turn of the event loop, once no window waits to be drawn.
-void RunAfterDrawingWhenDrawn() {
-  if (AfterDrawing().empty() || WindowsAwaitDrawing()) return;
-  QTimer::singleShot(0, qApp, &RunAfterDrawingNow);
-}
 
 class FrameWidget : public QMainWindow {
  public:
   explicit FrameWidget(Window* owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
-  void Detach() { owner_ = nullptr; }
   bool AwaitsDrawing() const { return isVisible() && !drawn_; }
 
  protected:
@@ -111,20 +83,18 @@ class FrameWidget : public QMainWindow {
   }
 
   void closeEvent(QCloseEvent* e) override {
-    if (owner_) {
-      Ref<Window> keep(owner_);
-      WindowAccess::CloseRequested(*owner_);
-    }
+    if (Ref<Window> w = owner_.Lock()) WindowAccess::CloseRequested(*w);
     e->accept();
   }
 
   void changeEvent(QEvent* e) override {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_) WindowList::Add(Ref<Window>(owner_));
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (Ref<Window> w = owner_.Lock()) WindowList::Add(w);
   }
 
  private:
-  Window* owner_;
+  WeakRef<Window> owner_;
   bool drawn_ = false;
 };
 
@@ -141,9 +111,7 @@ WindowNative::WindowNative(Window* w) : owner(w) {
 }
 
 WindowNative::~WindowNative() {
-  if (content) static_cast<ContentWidget*>(content.data())->Detach();
   if (frame) {
-    static_cast<FrameWidget*>(frame.data())->Detach();
     frame->hide();
     frame->deleteLater();
   }
@@ -151,7 +119,7 @@ WindowNative::~WindowNative() {
 
 void WindowNative::ApplyGeometry() {
   // While the window is being built its size is applied once, at the end.
-  if (!frame || !owner->built_) return;
+  if (!frame || !owner->IsBuilt()) return;
   Window& w = *owner;
   QSize size(w.Width, w.Height);
   // The frame fits itself around a content area of exactly this size; a resizable window then
@@ -172,7 +140,7 @@ void WindowNative::ApplyGeometry() {
 // layout's total minimum counts a menu bar that is to be shown also while the frame is hidden, so
 // the two limits the window manager gets agree from the first showing on.
 void WindowNative::ApplyFrameLimit() {
-  if (!frame || !owner->built_) return;
+  if (!frame || !owner->IsBuilt()) return;
   frame->layout()->activate();
   QSize extra = frame->layout()->totalMinimumSize() - content->minimumSize();
   QSize limit = content->maximumSize() + extra.expandedTo(QSize(0, 0));
@@ -191,141 +159,11 @@ void WindowNative::ApplyFlags() {
   if (visible) frame->show();
 }
 
-void WindowNative::RebuildMenuBar() {
-  if (!frame || !owner->built_) return;
-  Window& w = *owner;
-  Ref<fw::MenuBar> bar = w.MenuBar.Get();
-  if (!bar) {
-    if (Ref<Application> app = Application::Current()) bar = app->MenuBar.Get();
-  }
-  if (bar.Get() == shownMenuBar && bar && bar->Generation() == menuGeneration) return;
-  shownMenuBar = bar.Get();
-  menuGeneration = bar ? bar->Generation() : 0;
-  QMenuBar* qbar = frame->menuBar();
-  qbar->clear();
-  qbar->setVisible(w.MenuBarVisible && bar);
-  for (int m = 0; bar && m < bar->Count(); ++m) {
-    Ref<MenuItem> menu = bar->Item(m);
-    QMenu* qmenu = qbar->addMenu(QString::fromStdString(menu->Text));
-    for (int i = 0; i < menu->Count(); ++i) {
-      Ref<MenuItem> item = menu->Item(i);
-      if (item->IsSeparator()) {
-        qmenu->addSeparator();
-        continue;
-      }
-      QAction* action = qmenu->addAction(QString::fromStdString(item->Text));
-      std::string shortcut = item->KeyboardShortcut;
-      if (!shortcut.empty()) {
-        // "Cmd+W" on the Mac is Ctrl+W here.
-        QString keys = QString::fromStdString(shortcut);
-        keys.replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"), Qt::CaseInsensitive);
-        action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
-        action->setShortcutContext(Qt::WindowShortcut);
-      }
-      action->setEnabled(item->Enabled);
-      action->setMenuRole(QAction::NoRole);
-      std::string name = item->Name;
-      QObject::connect(action, &QAction::triggered, [name] {
-        Runtime::Dispatch(("Menu." + name).c_str(), [&name] { DoMenuCommand(name); });
-      });
-    }
-  }
-  ApplyFrameLimit();  // the menu bar's height is known once it holds its menus
-}
+void WindowAccess::Resized(Window& w, int width, int height) { w.NativeResized({}, width, height); }
 
-void WindowAccess::Resized(Window& w, int width, int height) {
-  // The size may have come from the program (Width = ...) or from the user: take the size now shown.
-  if (!w.built_ || (width == w.appliedWidth_ && height == w.appliedHeight_)) return;
-  int dx = width - w.appliedWidth_, dy = height - w.appliedHeight_;
-  w.appliedWidth_ = width;
-  w.appliedHeight_ = height;
-  w.Width.Reflect(width);
-  w.Height.Reflect(height);
-  w.ApplyLocks(dx, dy);
-  w.Event_Resized();
-}
-
-void WindowAccess::CloseRequested(Window& w) { w.HandleClose(); }
+void WindowAccess::CloseRequested(Window& w) { w.Close(); }
 
 }  // namespace detail
-
-void Runtime::AfterWindowsDrawn(std::function<void()> fn) {
-  if (!fn || !qApp) return;
-  detail::AfterDrawing().push_back(std::move(fn));
-  detail::RunAfterDrawingWhenDrawn();
-  // A window that is never drawn (minimised, on no screen) holds nothing up for long.
-  QTimer::singleShot(2000, qApp, &detail::RunAfterDrawingNow);
-}
-
-// ---- the list of open windows -------------------------------------------------------------
-
-namespace {
-std::vector<Ref<Window>>& OpenWindows() {
-  static std::vector<Ref<Window>> windows;
-  return windows;
-}
-// One implicit instance per class, from the moment the class name builds it until it closes.
-std::unordered_map<std::type_index, Ref<Window>>& ImplicitSlots() {
-  static std::unordered_map<std::type_index, Ref<Window>> implicitSlots;
-  return implicitSlots;
-}
-}  // namespace
-
-void WindowList::Add(const Ref<Window>& w) {
-  auto& list = OpenWindows();
-  auto it = std::find(list.begin(), list.end(), w);
-  if (it != list.end()) list.erase(it);
-  list.insert(list.begin(), w);
-}
-
-void WindowList::Remove(Window* w) {
-  auto& list = OpenWindows();
-  auto it = std::find_if(list.begin(), list.end(), [w](const Ref<Window>& r) { return r.Get() == w; });
-  Ref<Window> keep;  // released after the lists are consistent again
-  if (it != list.end()) {
-    keep = *it;
-    list.erase(it);
-  }
-  auto& implicitSlots = ImplicitSlots();
-  auto slot = std::find_if(implicitSlots.begin(), implicitSlots.end(), [w](const auto& s) { return s.second.Get() == w; });
-  if (slot != implicitSlots.end()) {
-    if (!keep) keep = slot->second;
-    implicitSlots.erase(slot);
-  }
-}
-
-std::vector<Ref<Window>> WindowList::All() { return OpenWindows(); }
-
-Ref<Window> WindowList::Front() {
-  for (const auto& w : OpenWindows())
-    if (w->IsOpen() && w->Native().frame && w->Native().frame->isVisible()) return w;
-  return nullptr;
-}
-
-void WindowList::CloseAll() {
-  auto list = OpenWindows();
-  for (auto& w : list) w->Close();
-  OpenWindows().clear();
-  ImplicitSlots().clear();
-}
-
-Ref<Window> WindowList::Implicit(const std::type_index& type) {
-  auto slot = ImplicitSlots().find(type);
-  return slot == ImplicitSlots().end() ? nullptr : slot->second;
-}
-
-Ref<Window> WindowList::BuildImplicit(const std::type_index& type, Ref<Window> w) {
-  // The slot is taken before building, so that the window's own building events reach it by its
-  // class name; a window that fails to build leaves the slot empty.
-  ImplicitSlots()[type] = w;
-  try {
-    w->Constructor();
-  } catch (...) {
-    if (Implicit(type) == w) ImplicitSlots().erase(type);
-    throw;
-  }
-  return w;
-}
 
 // ---- Window -----------------------------------------------------------------------------
 
@@ -400,7 +238,7 @@ void Window::OpenWindow() {
   if (open_) return;
   open_ = true;
   OpenControls();
-  if (!closed_) Runtime::Dispatch(detail::Where(*this, "Open").c_str(), [this] { Event_Open(); });
+  if (!closed_) detail::Dispatch(*this, "Open", [this] { Event_Open(); });
 }
 
 void Window::OpenControls() {
@@ -412,7 +250,7 @@ void Window::OpenControls() {
   // other event.
   for (size_t i = 0; i < controls_.size() && !closed_; ++i) {
     Ref<Control> c = controls_[i];
-    Runtime::Dispatch(detail::Where(*c, "Open").c_str(), [&] { c->Event_Open(); });
+    detail::Dispatch(*c, "Open", [&] { c->Event_Open(); });
   }
 }
 
@@ -428,18 +266,26 @@ void Window::Hide() {
   if (native_->frame) native_->frame->hide();
 }
 
-void Window::Close() {
-  if (closed_) return;
-  HandleClose();
+
+void Window::NativeResized(Badge<detail::WindowAccess>, int width, int height) {
+  // The size may have come from the program (Width = ...) or from the user: take the size now shown.
+  if (!built_ || (width == appliedWidth_ && height == appliedHeight_)) return;
+  int dx = width - appliedWidth_, dy = height - appliedHeight_;
+  appliedWidth_ = width;
+  appliedHeight_ = height;
+  Width.Reflect(width);
+  Height.Reflect(height);
+  ApplyLocks(dx, dy);
+  Event_Resized();
 }
 
-void Window::HandleClose() {
+void Window::Close() {
   if (closed_) return;
   Ref<Window> keep(this);
   closed_ = true;
   bool wasOpen = open_;
   open_ = false;
-  if (wasOpen) Runtime::Dispatch(detail::Where(*this, "Close").c_str(), [this] { Event_Close(); });
+  if (wasOpen) detail::Dispatch(*this, "Close", [this] { Event_Close(); });
   WindowList::Remove(this);
   if (native_->frame) native_->frame->hide();
   CloseControls();
@@ -450,7 +296,7 @@ void Window::CloseControls() {
   // program still holds are inert.
   auto controls = std::move(controls_);
   controls_.clear();
-  for (const auto& c : controls) c->CloseWithWindow();
+  for (const auto& c : controls) c->CloseWithWindow({});
 }
 
 void Window::Refresh(bool eraseBackground) {
@@ -465,8 +311,6 @@ void Window::Refresh(bool eraseBackground) {
 
 void Window::AddControl(const std::string& name, const Ref<Control>& control) {
   if (!control) RaiseNilObject(typeid(Control).name());
-  control->name_ = name;
-  control->window_ = this;
   if (QWidget* w = control->Native().widget) {
     w->setParent(native_->content);
     w->setGeometry(control->Left, control->Top, control->Width, control->Height);
@@ -474,7 +318,7 @@ void Window::AddControl(const std::string& name, const Ref<Control>& control) {
     w->setVisible(control->Visible);
   }
   controls_.push_back(control);
-  control->AttachedToWindow();
+  control->AddedTo({}, *this, name);
 }
 
 Ref<Control> Window::ControlNamed(const std::string& name) const {

@@ -96,6 +96,8 @@ void BindEntry(const std::string& declaration, void* entry) { Table()[declaratio
 
 void UnbindAll() { Table().clear(); }
 
+void ForgetPublished() { Published().clear(); }
+
 void* Entry(const std::string& declaration) {
   auto it = Table().find(declaration);
   if (it == Table().end() || !it->second)

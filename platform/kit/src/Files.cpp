@@ -20,49 +20,49 @@ Handle NativeOf(const fw::Ref<CFURLMBS>& url) { return url ? url->Native() : nul
 
 }  // namespace
 
-std::string CFStringMBS::str() const { return EntryAs<std::string (*)(const Handle&)>(decl::kStringStr)(Native()); }
+std::string CFStringMBS::str() const { return decl::kStringStr(Native()); }
 
 fw::Ref<fw::FolderItem> CFURLMBS::File() const {
-  return EntryAs<fw::Ref<fw::FolderItem> (*)(const Handle&)>(decl::kURLFile)(Native());
+  return decl::kURLFile(Native());
 }
 
 fw::Ref<CFStringMBS> CFBundleMBS::Identifier() const {
-  return Wrap<CFStringMBS>(EntryAs<Handle (*)(const Handle&)>(decl::kBundleIdentifier)(Native()));
+  return Wrap<CFStringMBS>(decl::kBundleIdentifier(Native()));
 }
 
 fw::Ref<CFURLMBS> CFBundleMBS::ExecutableFile() const {
-  return Wrap<CFURLMBS>(EntryAs<Handle (*)(const Handle&)>(decl::kBundleExecutableFile)(Native()));
+  return Wrap<CFURLMBS>(decl::kBundleExecutableFile(Native()));
 }
 
 fw::Ref<CFURLMBS> NewCFURLMBSFile(const fw::Ref<fw::FolderItem>& file) {
-  return Wrap<CFURLMBS>(EntryAs<Handle (*)(const fw::Ref<fw::FolderItem>&)>(decl::kNewCFURLMBSFile)(file));
+  return Wrap<CFURLMBS>(decl::kNewCFURLMBSFile(file));
 }
 
 fw::Ref<CFBundleMBS> CreateBundleMBS(const fw::Ref<CFURLMBS>& url) {
-  return Wrap<CFBundleMBS>(EntryAs<Handle (*)(const Handle&)>(decl::kCreateBundleFromURL)(NativeOf(url)));
+  return Wrap<CFBundleMBS>(decl::kCreateBundleFromURL(NativeOf(url)));
 }
 
 fw::Ref<CFBundleMBS> CreateBundleMBS(const fw::Ref<fw::FolderItem>& file) {
-  return Wrap<CFBundleMBS>(EntryAs<Handle (*)(const fw::Ref<fw::FolderItem>&)>(decl::kCreateBundleFromFile)(file));
+  return Wrap<CFBundleMBS>(decl::kCreateBundleFromFile(file));
 }
 
 std::string UnixpathMBS(const fw::Ref<fw::FolderItem>& item) {
   fw::FolderItem& file = *item;  // a nil item raises here
-  return EntryAs<std::string (*)(const fw::FolderItem&)>(decl::kUnixpath)(file);
+  return decl::kUnixpath(file);
 }
 
 std::string DisplayPathMBS(const fw::Ref<fw::FolderItem>& item, const std::string& delimiter) {
   fw::FolderItem& file = *item;
-  return EntryAs<std::string (*)(const fw::FolderItem&, const std::string&)>(decl::kDisplayPath)(file, delimiter);
+  return decl::kDisplayPath(file, delimiter);
 }
 
 fw::Ref<fw::Picture> IconMBS(const fw::Ref<fw::FolderItem>& item, int width, int windowsFlags) {
   fw::FolderItem& file = *item;
-  return EntryAs<fw::Ref<fw::Picture> (*)(const fw::FolderItem&, int, int)>(decl::kIcon)(file, width, windowsFlags);
+  return decl::kIcon(file, width, windowsFlags);
 }
 
 bool NSWorkspaceMBS::selectFile(const fw::Ref<fw::FolderItem>& file) {
-  return EntryAs<bool (*)(const fw::Ref<fw::FolderItem>&)>(decl::kSelectFile)(file);
+  return decl::kSelectFile(file);
 }
 
 }  // namespace kit

@@ -7,38 +7,38 @@
 
 namespace kit {
 
-double SystemInformationMBS::CPUSpeed() { return EntryAs<double (*)()>(decl::kCPUSpeed)(); }
-double SystemInformationMBS::PhysicalRAM() { return EntryAs<double (*)()>(decl::kPhysicalRAM)(); }
-int64_t SystemInformationMBS::MacVRAMSize() { return EntryAs<int64_t (*)()>(decl::kMacVRAMSize)(); }
-std::string SystemInformationMBS::MacModel() { return EntryAs<std::string (*)()>(decl::kMacModel)(); }
+double SystemInformationMBS::CPUSpeed() { return decl::kCPUSpeed(); }
+double SystemInformationMBS::PhysicalRAM() { return decl::kPhysicalRAM(); }
+int64_t SystemInformationMBS::MacVRAMSize() { return decl::kMacVRAMSize(); }
+std::string SystemInformationMBS::MacModel() { return decl::kMacModel(); }
 
 int64_t VolumeSizeKBMBS(const fw::Ref<fw::FolderItem>& item) {
   fw::FolderItem& volume = *item;  // a nil item raises here
-  return EntryAs<int64_t (*)(const fw::FolderItem&)>(decl::kVolumeSizeKB)(volume);
+  return decl::kVolumeSizeKB(volume);
 }
 
 int64_t VolumeFreeSizeKBMBS(const fw::Ref<fw::FolderItem>& item) {
   fw::FolderItem& volume = *item;
-  return EntryAs<int64_t (*)(const fw::FolderItem&)>(decl::kVolumeFreeSizeKB)(volume);
+  return decl::kVolumeFreeSizeKB(volume);
 }
 
 fw::Ref<fw::MemoryBlock> SystemControlNameToMIBMBS(const std::string& name) {
-  return EntryAs<fw::Ref<fw::MemoryBlock> (*)(const std::string&)>(decl::kSystemControlNameToMIB)(name);
+  return decl::kSystemControlNameToMIB(name);
 }
 
 fw::Ref<fw::MemoryBlock> SystemControlMBS(const fw::Ref<fw::MemoryBlock>& mib) {
-  return EntryAs<fw::Ref<fw::MemoryBlock> (*)(const fw::Ref<fw::MemoryBlock>&)>(decl::kSystemControl)(mib);
+  return decl::kSystemControl(mib);
 }
 
 std::vector<fw::Ref<CLDeviceMBS>> OpenCLMBS::AllDevices(int64_t deviceType) {
-  return EntryAs<std::vector<fw::Ref<CLDeviceMBS>> (*)(int64_t)>(decl::kOpenCLAllDevices)(deviceType);
+  return decl::kOpenCLAllDevices(deviceType);
 }
 
 fw::Ref<fw::FolderItem> LaunchServicesFindApplicationForInfoMBS(const std::string& creator,
                                                                 const std::string& bundleID,
                                                                 const std::string& name) {
   using Fn = fw::Ref<fw::FolderItem> (*)(const std::string&, const std::string&, const std::string&);
-  return EntryAs<Fn>(decl::kFindApplicationForInfo)(creator, bundleID, name);
+  return decl::kFindApplicationForInfo(creator, bundleID, name);
 }
 
 }  // namespace kit

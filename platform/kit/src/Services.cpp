@@ -15,28 +15,28 @@ NSExceptionMBS& NSExceptionMBS::operator=(const NSExceptionMBS&) = default;
 std::string NSExceptionMBS::ClassName() const { return "NSExceptionMBS"; }
 
 bool SUUpdaterMBS::LoadFramework(const fw::Ref<fw::FolderItem>& file) {
-  return EntryAs<bool (*)(const fw::Ref<fw::FolderItem>&)>(decl::kUpdaterLoadFramework)(file);
+  return decl::kUpdaterLoadFramework(file);
 }
 
-SUUpdaterMBS::SUUpdaterMBS() : native_(EntryAs<fw::Ref<fw::Object> (*)()>(decl::kUpdaterConstructor)()) {}
+SUUpdaterMBS::SUUpdaterMBS() : native_(decl::kUpdaterConstructor()) {}
 
 SUUpdaterMBS::~SUUpdaterMBS() = default;
 
 void SUUpdaterMBS::checkForUpdatesInBackground() {
-  EntryAs<void (*)(const fw::Ref<fw::Object>&)>(decl::kUpdaterCheckInBackground)(native_);
+  decl::kUpdaterCheckInBackground(native_);
 }
 
 void SUUpdaterMBS::checkForUpdates() {
-  EntryAs<void (*)(const fw::Ref<fw::Object>&)>(decl::kUpdaterCheck)(native_);
+  decl::kUpdaterCheck(native_);
 }
 
 namespace BugReporter {
 
-void init() { EntryAs<void (*)()>(decl::kBugReporterInit)(); }
+void init() { decl::kBugReporterInit(); }
 
 bool UnhandledException(const fw::RuntimeException& error, const std::string& context) {
   using Fn = bool (*)(const fw::RuntimeException&, const std::string&);
-  return EntryAs<Fn>(decl::kBugReporterUnhandledException)(error, context);
+  return decl::kBugReporterUnhandledException(error, context);
 }
 
 }  // namespace BugReporter

@@ -124,9 +124,9 @@ void Updater::Start(bool userInitiated) {
   if (waiting_) return;
   // Nothing of the check is needed for the windows' first picture, and the network part costs time and memory.
   waiting_ = true;
-  fw::Runtime::AfterWindowsDrawn([this, alive = std::weak_ptr<int>(alive_)] {
-    if (alive.expired() || !waiting_) return;
-    StartFetch();
+  fw::Runtime::AfterWindowsDrawn([self = fw::WeakRef<Updater>(this)] {
+    Updater* updater = self.Get();  // gone when the program let go of it meanwhile
+    if (updater && updater->waiting_) updater->StartFetch();
   });
 }
 

@@ -29,7 +29,7 @@ class Control : public Object {
 
   const std::string& Name() const noexcept { return name_; }
   // The window the control was added to; nil before that and once the window has closed.
-  fw::Window* TrueWindow() const noexcept { return window_; }
+  fw::Window* TrueWindow() const noexcept { return window_.Get(); }
   // True once the control's window has closed. A closed control may still be held and written,
   // but it is inert: writes are kept and change nothing native, its events no longer fire.
   bool IsClosed() const noexcept { return closed_; }
@@ -58,6 +58,11 @@ class Control : public Object {
 
   detail::ControlNative& Native() const noexcept { return *native_; }
 
+  // Its window adds it under a name, and lets go of it when the window closes: the control then
+  // lets go of the window and of its native events.
+  void AddedTo(Badge<Window>, Window& window, const std::string& name);
+  void CloseWithWindow(Badge<Window>);
+
  protected:
   explicit Control(std::unique_ptr<detail::ControlNative> native);
   // Called when the control has been added to its window.
@@ -74,12 +79,8 @@ class Control : public Object {
   }
 
  private:
-  friend class Window;
-  // Its window closes: the control lets go of it and of its native events.
-  void CloseWithWindow();
-
   std::string name_;
-  fw::Window* window_ = nullptr;
+  WeakRef<Window> window_;
   bool closed_ = false;
   std::unique_ptr<detail::ControlNative> native_;
   MenuHandlers menuHandlers_;
@@ -98,7 +99,7 @@ class Label : public Control, public TextStyle {
  public:
   Label();
   Property<std::string> Text;
-  Property<int> TextAlign;  // 0 default (left), 1 left, 2 centre, 3 right
+  Property<int> TextAlign{TextAlignment::kLeft};  // a TextAlignment
   Property<Color> TextColor;
   Property<bool> Multiline, Selectable, Transparent;
   Property<std::string> DataSource, DataField;
@@ -155,14 +156,18 @@ class ProgressBar : public Control {
   Property<int> Maximum{100};
 };
 
-// A timer is a control without a widget. Mode 0 is off, 1 fires once, 2 fires repeatedly, every
-// Period milliseconds. Its Action runs on the event loop like every other event.
+// A timer is a control without a widget. Its Mode says whether it is off, fires once or fires
+// repeatedly, every Period milliseconds. Its Action runs on the event loop like every other event.
 class Timer : public Control {
  public:
+  static constexpr int kModeOff = 0;
+  static constexpr int kModeOnce = 1;  // and then turns itself off
+  static constexpr int kModeMultiple = 2;
+
   Timer();
   ~Timer() override;
   Property<int> Period{1000};
-  Property<int> Mode{2};
+  Property<int> Mode{kModeMultiple};
 
   Event<void(Timer&)> Action;
   virtual void Event_Action() { Action.Raise(*this); }
@@ -190,7 +195,7 @@ class TextArea : public Control, public TextStyle {
   Property<bool> UseFocusRing{true};
   Property<bool> HideSelection{true};  // no selection shown while the area is not focused
   Property<bool> AcceptTabs;
-  Property<int> Alignment;  // of paragraphs that do not set their own: 0 default (left), 1 left, 2 centre, 3 right
+  Property<int> Alignment{TextAlignment::kLeft};  // a TextAlignment, of paragraphs that do not set their own
   Property<Color> TextColor;
   Property<Color> BackColor{Color::FromHex(0xFFFFFF)};
 

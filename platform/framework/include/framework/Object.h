@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -15,21 +16,45 @@
 
 namespace fw {
 
+template <class T>
+class WeakRef;
+
+namespace detail {
+// Whether an object that weak references point at is still there.
+struct Liveness {
+  std::atomic<bool> alive{true};
+};
+}  // namespace detail
+
 class Object {
  public:
   Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
+  virtual ~Object() { Gone(); }
 
   void Retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
   void Release() const noexcept {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      Gone();  // before the destructors run: no weak reference reaches a half-destroyed object
+      delete this;
+    }
   }
   int RefCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
 
  private:
+  template <class T>
+  friend class WeakRef;
+  const std::shared_ptr<detail::Liveness>& Liveness() const {
+    if (!liveness_) liveness_ = std::make_shared<detail::Liveness>();
+    return liveness_;
+  }
+  void Gone() const noexcept {
+    if (liveness_) liveness_->alive = false;
+  }
+
   mutable std::atomic<int> refs_{0};
+  mutable std::shared_ptr<detail::Liveness> liveness_;
 };
 
 // Raised by the framework; `Message` is the text shown to the user, `Where` the event or
@@ -128,6 +153,39 @@ template <class T>
 const char* Ref<T>::typeid_name() noexcept {
   return typeid(T).name();
 }
+
+// A reference that does not keep its object: nil once the object is gone. What a part holds of
+// what holds it (a widget of its control, a control of its window) is a WeakRef, so that a part
+// that outlives its holder reaches nothing freed. Made and read on the thread that owns the object.
+template <class T>
+class WeakRef {
+ public:
+  WeakRef() noexcept = default;
+  WeakRef(std::nullptr_t) noexcept {}  // NOLINT
+  WeakRef(T* p) : p_(p), liveness_(p ? p->Liveness() : nullptr) {}  // NOLINT
+  WeakRef(const Ref<T>& r) : WeakRef(r.Get()) {}  // NOLINT
+
+  // The object, held for as long as the answer is; nil when it is gone (or still being made).
+  Ref<T> Lock() const noexcept {
+    T* p = Get();
+    return p && p->RefCount() > 0 ? Ref<T>(p) : nullptr;
+  }
+  // The object without holding it; nil when it is gone.
+  T* Get() const noexcept { return liveness_ && liveness_->alive ? p_ : nullptr; }
+  explicit operator bool() const noexcept { return Get() != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+  std::shared_ptr<detail::Liveness> liveness_;
+};
+
+// A key only class T can make: a call that takes a Badge<T> can be made by T alone.
+template <class T>
+class Badge {
+ private:
+  friend T;
+  Badge() = default;
+};
 
 template <class T, class... A>
 Ref<T> New(A&&... args) {

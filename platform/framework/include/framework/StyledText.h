@@ -12,6 +12,15 @@ namespace fw {
 
 class TextArea;
 
+// Where the lines of a text sit across its box. Label.TextAlign, TextArea.Alignment and a
+// paragraph's Alignment all hold one of these; justified lines come only from a styled text.
+struct TextAlignment {
+  static constexpr int kLeft = 0;
+  static constexpr int kCentre = 1;
+  static constexpr int kRight = 2;
+  static constexpr int kJustified = 3;
+};
+
 // A stretch of text in one style, as the text area shows it.
 struct StyleRun {
   std::string Text;
@@ -25,7 +34,7 @@ struct StyleRun {
 
 struct Paragraph {
   std::string Text;
-  int Alignment = 0;  // 1 left, 2 centre, 3 right, 4 justified
+  int Alignment = TextAlignment::kLeft;
 };
 
 class StyledText : public Object {

@@ -80,6 +80,11 @@ class Window : public Object {
   bool HandleMenuCommand(const std::string& itemName);
 
   detail::WindowNative& Native() const noexcept { return *native_; }
+  // Whether Constructor has built the window.
+  bool IsBuilt() const noexcept { return built_; }
+  // The content area now has this size, by the program's doing or the user's: the controls follow
+  // their lock flags, then the window's Resized event runs.
+  void NativeResized(Badge<detail::WindowAccess>, int width, int height);
 
  protected:
   // The building events, raised by Constructor in this order.
@@ -91,12 +96,8 @@ class Window : public Object {
   virtual void Event_Resized() {}
 
  private:
-  friend struct detail::WindowNative;
-  friend struct detail::WindowAccess;
-  friend class WindowList;
   void OpenWindow();
   void OpenControls();
-  void HandleClose();
   void CloseControls();
   void ApplyLocks(int dx, int dy);
 

@@ -38,6 +38,8 @@ void BindAll(const std::vector<std::string>& declarations);
 // Binds an entry point directly (tests, and fakes).
 void BindEntry(const std::string& declaration, void* entry);
 void UnbindAll();
+// Forgets what the plug-ins published, as in a process that loaded none (tests).
+void ForgetPublished();
 
 // The bound entry point; raises RuntimeException naming the declaration when it is not bound.
 void* Entry(const std::string& declaration);

@@ -64,8 +64,8 @@ bool UnhandledException(const fw::RuntimeException& error, const std::string& co
 }
 
 const KitExport kExports[] = {
-    {kit::decl::kBugReporterInit, reinterpret_cast<void*>(&Init)},
-    {kit::decl::kBugReporterUnhandledException, reinterpret_cast<void*>(&UnhandledException)},
+    kit::Export(kit::decl::kBugReporterInit, &Init),
+    kit::Export(kit::decl::kBugReporterUnhandledException, &UnhandledException),
 };
 
 }  // namespace

@@ -135,17 +135,17 @@ bool SelectFile(const fw::Ref<fw::FolderItem>& file) {
 }
 
 const KitExport kExports[] = {
-    {kit::decl::kNewCFURLMBSFile, reinterpret_cast<void*>(&NewURLOfFile)},
-    {kit::decl::kCreateBundleFromURL, reinterpret_cast<void*>(&CreateBundleFromURL)},
-    {kit::decl::kCreateBundleFromFile, reinterpret_cast<void*>(&CreateBundleFromFile)},
-    {kit::decl::kBundleIdentifier, reinterpret_cast<void*>(&BundleIdentifier)},
-    {kit::decl::kBundleExecutableFile, reinterpret_cast<void*>(&BundleExecutableFile)},
-    {kit::decl::kStringStr, reinterpret_cast<void*>(&StringStr)},
-    {kit::decl::kURLFile, reinterpret_cast<void*>(&URLFile)},
-    {kit::decl::kUnixpath, reinterpret_cast<void*>(&Unixpath)},
-    {kit::decl::kDisplayPath, reinterpret_cast<void*>(&DisplayPath)},
-    {kit::decl::kIcon, reinterpret_cast<void*>(&Icon)},
-    {kit::decl::kSelectFile, reinterpret_cast<void*>(&SelectFile)},
+    kit::Export(kit::decl::kNewCFURLMBSFile, &NewURLOfFile),
+    kit::Export(kit::decl::kCreateBundleFromURL, &CreateBundleFromURL),
+    kit::Export(kit::decl::kCreateBundleFromFile, &CreateBundleFromFile),
+    kit::Export(kit::decl::kBundleIdentifier, &BundleIdentifier),
+    kit::Export(kit::decl::kBundleExecutableFile, &BundleExecutableFile),
+    kit::Export(kit::decl::kStringStr, &StringStr),
+    kit::Export(kit::decl::kURLFile, &URLFile),
+    kit::Export(kit::decl::kUnixpath, &Unixpath),
+    kit::Export(kit::decl::kDisplayPath, &DisplayPath),
+    kit::Export(kit::decl::kIcon, &Icon),
+    kit::Export(kit::decl::kSelectFile, &SelectFile),
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ fw::Ref<fw::FolderItem> FindApplicationForInfo(const std::string& creator, const
 }
 
 const KitExport kExports[] = {
-    {kit::decl::kFindApplicationForInfo, reinterpret_cast<void*>(&FindApplicationForInfo)},
+    kit::Export(kit::decl::kFindApplicationForInfo, &FindApplicationForInfo),
 };
 
 }  // namespace

@@ -44,7 +44,7 @@ void StartHelper() {
 }
 
 const KitExport kExports[] = {
-    {kit::decl::kOpenCLAllDevices, reinterpret_cast<void*>(&AllDevices)},
+    kit::Export(kit::decl::kOpenCLAllDevices, &AllDevices),
 };
 
 }  // namespace

@@ -80,14 +80,14 @@ Ref<MemoryBlock> SystemControl(const Ref<MemoryBlock>& mib) {
 }
 
 const KitExport kExports[] = {
-    {kit::decl::kCPUSpeed, reinterpret_cast<void*>(&CPUSpeed)},
-    {kit::decl::kPhysicalRAM, reinterpret_cast<void*>(&PhysicalRAM)},
-    {kit::decl::kMacVRAMSize, reinterpret_cast<void*>(&MacVRAMSize)},
-    {kit::decl::kMacModel, reinterpret_cast<void*>(&MacModel)},
-    {kit::decl::kVolumeSizeKB, reinterpret_cast<void*>(&VolumeSizeKB)},
-    {kit::decl::kVolumeFreeSizeKB, reinterpret_cast<void*>(&VolumeFreeSizeKB)},
-    {kit::decl::kSystemControlNameToMIB, reinterpret_cast<void*>(&SystemControlNameToMIB)},
-    {kit::decl::kSystemControl, reinterpret_cast<void*>(&SystemControl)},
+    kit::Export(kit::decl::kCPUSpeed, &CPUSpeed),
+    kit::Export(kit::decl::kPhysicalRAM, &PhysicalRAM),
+    kit::Export(kit::decl::kMacVRAMSize, &MacVRAMSize),
+    kit::Export(kit::decl::kMacModel, &MacModel),
+    kit::Export(kit::decl::kVolumeSizeKB, &VolumeSizeKB),
+    kit::Export(kit::decl::kVolumeFreeSizeKB, &VolumeFreeSizeKB),
+    kit::Export(kit::decl::kSystemControlNameToMIB, &SystemControlNameToMIB),
+    kit::Export(kit::decl::kSystemControl, &SystemControl),
 };
 
 }  // namespace

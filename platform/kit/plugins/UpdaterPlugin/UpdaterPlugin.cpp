@@ -97,10 +97,10 @@ void Check(const Ref<fw::Object>& object) {
 }
 
 const KitExport kExports[] = {
-    {kit::decl::kUpdaterLoadFramework, reinterpret_cast<void*>(&LoadFramework)},
-    {kit::decl::kUpdaterConstructor, reinterpret_cast<void*>(&Construct)},
-    {kit::decl::kUpdaterCheckInBackground, reinterpret_cast<void*>(&CheckInBackground)},
-    {kit::decl::kUpdaterCheck, reinterpret_cast<void*>(&Check)},
+    kit::Export(kit::decl::kUpdaterLoadFramework, &LoadFramework),
+    kit::Export(kit::decl::kUpdaterConstructor, &Construct),
+    kit::Export(kit::decl::kUpdaterCheckInBackground, &CheckInBackground),
+    kit::Export(kit::decl::kUpdaterCheck, &Check),
 };
 
 }  // namespace

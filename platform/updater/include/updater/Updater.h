@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/Object.h"
 #include "updater/Appcast.h"
 
 namespace updater {
@@ -94,7 +95,7 @@ CheckResult Evaluate(const Settings& settings, const FetchResult& fetched);
 // The user's words for a failure.
 std::string FailureText(Failure failure, const std::string& detail);
 
-class Updater {
+class Updater : public fw::Object {
  public:
   Updater(Settings settings, FetchStarter startFetch, Limits limits = {});
   ~Updater();
@@ -123,7 +124,6 @@ class Updater {
   std::unique_ptr<Fetch> fetch_;
   bool waiting_ = false;  // a background check waits for the windows to be drawn
   bool userWaiting_ = false;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for work queued on the event loop
 };
 
 }  // namespace updater
