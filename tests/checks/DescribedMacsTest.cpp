@@ -25,10 +25,9 @@
 #include "framework/Testing.h"
 #include "kit/Binding.h"
 #include "machine/Machine.h"
+#include "support/ProgramEnvironment.h"
 #include "support/ProgramState.h"
 #include "support/WindowDump.h"
-
-extern char** environ;
 
 namespace ft = fw::testing;
 using fw::Ref;
@@ -120,17 +119,10 @@ class BundleProcess {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      if (entry.rfind("MACSIM_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("LC_ALL=", 0) != 0)
-        env.push_back(entry);
-    }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> added = {"LC_ALL"};  // the locale is the test's to give
+    added.insert(added.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> env = ProgramEnvironment(added);
+    std::vector<char*> envp = SpawnEnvironment(env);
     std::string program = WENDRIK_BUNDLE "/Contents/MacOS/Wendrik";
     char* argv[] = {program.data(), nullptr};
 

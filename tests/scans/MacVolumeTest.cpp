@@ -19,6 +19,7 @@
 #include "support/ExtensionVolume.h"
 #include "support/ProgramState.h"
 #include "support/RecordingApp.h"
+#include "support/ScanState.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ class MacVolumeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_GE(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 1); }
   void SetUp() override {
-    ResetProgramState();
-    kit::BindAll(ProgramKitOperations());
-    // The bundle's pictures, and its tools folder (our `file`) first on the commands' PATH.
-    ft::SetExecutableFile(std::string(WENDRIK_BUNDLE) + "/Contents/MacOS/Wendrik");
-    app = fw::New<RecordingApp>();
-    fw::Application::Register(app);
-    ft::ScriptDialogAnswers({});
-    ft::CaptureLog(true);
+    app = StartScanState();
   }
   void TearDown() override {
     EXPECT_EQ(app->errors, std::vector<std::string>{});

@@ -22,6 +22,7 @@
 #include "support/AppVolume.h"
 #include "support/ProgramState.h"
 #include "support/RecordingApp.h"
+#include "support/ScanState.h"
 
 namespace {
 
@@ -70,14 +71,7 @@ class ProgrammeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_GE(kit::LoadPlugIns(WENDRIK_BUNDLE "/Contents/PlugIns"), 1); }
   void SetUp() override {
-    ResetProgramState();
-    kit::BindAll(ProgramKitOperations());
-    // The bundle's pictures, and its tools folder (our `file`) first on the commands' PATH.
-    ft::SetExecutableFile(std::string(WENDRIK_BUNDLE) + "/Contents/MacOS/Wendrik");
-    app = fw::New<RecordingApp>();
-    fw::Application::Register(app);
-    ft::ScriptDialogAnswers({});
-    ft::CaptureLog(true);
+    app = StartScanState();
     ft::RecordRevealedItems(true);
   }
   void TearDown() override {
